@@ -1,0 +1,115 @@
+#pragma once
+// A behaviour attached to an object. The engine calls its hooks in this order:
+//
+//   Awake      once, when the component exists and its object is active in the scene
+//              (for a tree built from a template: after the whole tree is built)
+//   OnEnable   after Awake, and each time it becomes enabled and active again
+//   Start      once, before its first Update, at the earliest on the next frame
+//   FixedUpdate  every 0.02 s of game time, zero or more times per frame, before Update;
+//              trigger and collision hooks follow each physics step
+//   Update     every frame
+//   (named calls that are due, then timed sequences that are due)
+//   LateUpdate every frame, after every Update
+//   OnDisable  when it is disabled, its object deactivated, or before OnDestroy
+//   OnDestroy  when its object (or it) is destroyed, at the end of the frame
+//
+// Per-frame hooks cost nothing unless a component overrides them: AddComponent sees which
+// of Update, LateUpdate and FixedUpdate a class defines and lists it only for those.
+// Override the hooks as public members.
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+
+class Collider;
+class Device;
+class GameObject;
+class Scene;
+class Transform;
+struct Collision;
+
+enum class Hook : unsigned { Update = 1, LateUpdate = 2, FixedUpdate = 4 };
+
+class Component : public Object {
+ public:
+  ~Component() override;
+
+  GameObject& gameObject() const { return *gameObject_; }
+  Transform& transform() const;
+  Device& device() const;
+  Scene& scene() const;
+
+  bool enabled() const { return enabled_; }
+  void setEnabled(bool on);
+  // Enabled, and its object active in the scene.
+  bool isActiveAndEnabled() const;
+
+  template <class T>
+  T* GetComponent() const;
+
+  // Timed sequences (see Coroutine.h).
+  CoroutineId StartCoroutine(Co sequence);
+  void StopCoroutine(CoroutineId id);
+  void StopAllCoroutines();
+
+  // Scheduled named calls: the names are the operations this component exposes.
+  void Invoke(std::string_view name, float delaySeconds);
+  void CancelInvoke();
+  void CancelInvoke(std::string_view name);
+  bool IsInvoking(std::string_view name) const;
+  // Runs the exposed operation of that name now; false when there is none.
+  bool CallByName(std::string_view name);
+
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnTriggerEnter(Collider& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+
+ protected:
+  Component() = default;
+  // Makes an operation callable by name (Invoke, CallByName).
+  void expose(std::string name, std::function<void()> operation);
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Scheduler;
+  int namedIndex(std::string_view name) const;
+
+  GameObject* gameObject_ = nullptr;
+  std::vector<std::pair<std::string, std::function<void()>>> named_;
+  unsigned hooks_ = 0;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool startQueued_ = false;
+  bool wasActive_ = false;  // OnEnable has run without a matching OnDisable
+  bool destroyed_ = false;  // OnDestroy has run
+};
+
+namespace detail {
+// Which per-frame hooks T overrides, decided at compile time.
+template <class T>
+constexpr unsigned hooksOf() {
+  unsigned m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), decltype(&Component::Update)>) m |= unsigned(Hook::Update);
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), decltype(&Component::LateUpdate)>)
+    m |= unsigned(Hook::LateUpdate);
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), decltype(&Component::FixedUpdate)>)
+    m |= unsigned(Hook::FixedUpdate);
+  return m;
+}
+}  // namespace detail
+
+}  // namespace engine

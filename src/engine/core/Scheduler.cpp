@@ -1,0 +1,129 @@
+#include "engine/core/Scheduler.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Scheduler::~Scheduler() {
+  for (Entry& e : entries_) e.handle.destroy();
+}
+
+CoroutineId Scheduler::start(Component& owner, Co sequence) {
+  Co::Handle h = sequence.release();
+  if (!h) return {};
+  std::uint64_t id = nextId_++;
+  entries_.push_back({h, &owner, id, false});
+  resume(entries_.size() - 1);
+  return CoroutineId{id};
+}
+
+void Scheduler::resume(std::size_t i) {
+  // The entry vector may grow while the sequence runs; copy the handle first.
+  Co::Handle h = entries_[i].handle;
+  h.resume();
+  if (h.done()) {
+    entries_[i].dead = true;
+    needsCollect_ = true;
+  }
+}
+
+void Scheduler::stop(CoroutineId id) {
+  for (Entry& e : entries_)
+    if (e.id == id.value) {
+      e.dead = true;
+      needsCollect_ = true;
+    }
+}
+
+void Scheduler::stopAll(const Component& owner) {
+  for (Entry& e : entries_)
+    if (e.owner == &owner && !e.dead) {
+      e.dead = true;
+      needsCollect_ = true;
+    }
+}
+
+void Scheduler::dropOwner(const Component& owner) {
+  stopAll(owner);
+  for (Call& c : calls_)
+    if (c.owner == &owner) c.dead = true;
+  // Frames may hold references into the owner; free them before the owner goes.
+  collect();
+}
+
+std::size_t Scheduler::runningCount(const Component& owner) const {
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(),
+                                                [&](const Entry& e) { return e.owner == &owner && !e.dead; }));
+}
+
+std::size_t Scheduler::runningCount() const {
+  return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.dead; }));
+}
+
+void Scheduler::invoke(Component& owner, int index, float delay) {
+  calls_.push_back({&owner, index, time_.time + (delay > 0 ? delay : 0), time_.frameCount + 1, false});
+}
+
+void Scheduler::cancelInvokes(const Component& owner, int index) {
+  for (Call& c : calls_)
+    if (c.owner == &owner && (index < 0 || c.index == index)) c.dead = true;
+}
+
+bool Scheduler::isInvoking(const Component& owner, int index) const {
+  return std::any_of(calls_.begin(), calls_.end(),
+                     [&](const Call& c) { return !c.dead && c.owner == &owner && c.index == index; });
+}
+
+void Scheduler::runInvokes() {
+  const std::size_t n = calls_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Call c = calls_[i];
+    if (c.dead || c.at > time_.time || c.notBeforeFrame > time_.frameCount) continue;
+    calls_[i].dead = true;
+    c.owner->named_[static_cast<std::size_t>(c.index)].second();
+  }
+  std::erase_if(calls_, [](const Call& c) { return c.dead; });
+}
+
+void Scheduler::resumeFrame() {
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = entries_[i];
+    if (e.dead) continue;
+    auto& p = e.handle.promise();
+    if (p.wakeFrame > time_.frameCount) continue;
+    bool due = false;
+    switch (p.wait) {
+      case WaitKind::NextFrame: due = true; break;
+      case WaitKind::Seconds: due = time_.time >= p.wakeTime; break;
+      case WaitKind::Until: due = p.until(p.untilContext); break;
+      default: break;
+    }
+    if (due && !entries_[i].dead) resume(i);
+  }
+}
+
+void Scheduler::resumeFixedStep() {
+  const std::size_t n = entries_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Entry& e = entries_[i];
+    if (e.dead) continue;
+    auto& p = e.handle.promise();
+    if (p.wait == WaitKind::FixedStep && p.wakeFixedStep <= time_.fixedStepCount) resume(i);
+  }
+}
+
+void Scheduler::collect() {
+  if (!needsCollect_) return;
+  needsCollect_ = false;
+  std::erase_if(entries_, [](Entry& e) {
+    if (!e.dead) return false;
+    e.handle.destroy();
+    return true;
+  });
+}
+
+}  // namespace engine

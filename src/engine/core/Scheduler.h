@@ -1,0 +1,63 @@
+#pragma once
+// Runs a device's timed sequences and scheduled named calls.
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+
+namespace engine {
+
+class Component;
+struct TimeState;
+
+class Scheduler {
+ public:
+  explicit Scheduler(const TimeState& time) : time_(time) {}
+  ~Scheduler();
+  Scheduler(const Scheduler&) = delete;
+  Scheduler& operator=(const Scheduler&) = delete;
+
+  // Runs the sequence at once up to its first wait, then keeps it.
+  CoroutineId start(Component& owner, Co sequence);
+  void stop(CoroutineId id);
+  void stopAll(const Component& owner);
+  // Owner destroyed: its sequences and calls go for good.
+  void dropOwner(const Component& owner);
+  std::size_t runningCount(const Component& owner) const;
+  std::size_t runningCount() const;
+
+  // Named call `index` of the owner after `delay` seconds, at the earliest next frame.
+  void invoke(Component& owner, int index, float delay);
+  void cancelInvokes(const Component& owner, int index);  // -1: all of the owner's
+  bool isInvoking(const Component& owner, int index) const;
+
+  void runInvokes();
+  void resumeFrame();
+  void resumeFixedStep();
+  // Frees the frames of finished and stopped sequences.
+  void collect();
+
+ private:
+  struct Entry {
+    Co::Handle handle;
+    Component* owner;
+    std::uint64_t id;
+    bool dead;
+  };
+  struct Call {
+    Component* owner;
+    int index;
+    double at;
+    std::uint64_t notBeforeFrame;
+    bool dead;
+  };
+  void resume(std::size_t i);
+
+  const TimeState& time_;
+  std::vector<Entry> entries_;
+  std::vector<Call> calls_;
+  std::uint64_t nextId_ = 1;
+  bool needsCollect_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,151 @@
+// Timed sequences and scheduled named calls on a headless device at 60 frames a second.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+using namespace engine;
+
+namespace {
+
+class Seq : public Component {
+ public:
+  std::vector<int> frames;  // frame numbers at which a step ran
+  int fixedSteps = 0;
+  bool flag = false;
+  int sunk = 0;
+
+  void Awake() override { expose("SinkingStop", [this] { ++sunk; }); }
+
+  Co everyFrame() {
+    for (;;) {
+      frames.push_back(Time::frameCount());
+      co_await nextFrame();
+    }
+  }
+  Co after(float s) {
+    co_await waitSeconds(s);
+    frames.push_back(Time::frameCount());
+  }
+  Co physics() {
+    for (;;) {
+      co_await waitFixedStep();
+      ++fixedSteps;
+    }
+  }
+  Co whenFlag() {
+    co_await waitUntil([this] { return flag; });
+    frames.push_back(Time::frameCount());
+  }
+};
+
+class TimedSequenceTest : public ::testing::Test {
+ protected:
+  Device device{{.name = "test", .frameTime = 1.0f / 60.0f, .logLevel = "off"}};
+  Device::Scope scope{device};
+  GameObject& obj = device.scene().CreateGameObject("o");
+  Seq& seq = obj.AddComponent<Seq>();
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) device.step();
+  }
+};
+
+TEST_F(TimedSequenceTest, RunsAtOnceThenOncePerFrame) {
+  seq.StartCoroutine(seq.everyFrame());
+  EXPECT_EQ(seq.frames, (std::vector<int>{0})) << "runs up to its first wait immediately";
+  frames(3);
+  EXPECT_EQ(seq.frames, (std::vector<int>{0, 1, 2, 3}));
+}
+
+TEST_F(TimedSequenceTest, WaitSecondsCountsGameTime) {
+  // 0.25 s at 60 fps: 15 frames of 1/60 s reach 0.25 (within float rounding) on frame 15 or 16.
+  seq.StartCoroutine(seq.after(0.25f));
+  frames(20);
+  ASSERT_EQ(seq.frames.size(), 1u);
+  EXPECT_GE(seq.frames[0], 15);
+  EXPECT_LE(seq.frames[0], 16);
+}
+
+TEST_F(TimedSequenceTest, NegativeOrZeroWaitEndsOnTheNextFrame) {
+  frames(2);
+  seq.StartCoroutine(seq.after(-3.0f));
+  seq.StartCoroutine(seq.after(0.0f));
+  frames(1);
+  EXPECT_EQ(seq.frames, (std::vector<int>{3, 3}));
+}
+
+TEST_F(TimedSequenceTest, FixedStepFollowsThePhysicsClock) {
+  seq.StartCoroutine(seq.physics());
+  frames(60);  // one second: 50 physics steps of 0.02 s
+  EXPECT_EQ(seq.fixedSteps, 50);
+}
+
+TEST_F(TimedSequenceTest, WaitUntilResumesOnTheFirstFrameThePredicateHolds) {
+  seq.StartCoroutine(seq.whenFlag());
+  frames(5);
+  EXPECT_TRUE(seq.frames.empty());
+  seq.flag = true;
+  frames(1);
+  EXPECT_EQ(seq.frames, (std::vector<int>{6}));
+}
+
+TEST_F(TimedSequenceTest, StoppedByIdDisableDeactivateAndDestroy) {
+  CoroutineId id = seq.StartCoroutine(seq.everyFrame());
+  frames(1);
+  seq.StopCoroutine(id);
+  frames(2);
+  EXPECT_EQ(seq.frames.size(), 2u);
+
+  for (auto stop : {+[](Seq& s) { s.setEnabled(false); }, +[](Seq& s) { s.gameObject().SetActive(false); }}) {
+    seq.frames.clear();
+    seq.setEnabled(true);
+    seq.gameObject().SetActive(true);
+    seq.StartCoroutine(seq.everyFrame());
+    stop(seq);
+    frames(2);
+    EXPECT_EQ(seq.frames.size(), 1u);
+    // Enabling again does not resume an old sequence.
+    seq.setEnabled(true);
+    seq.gameObject().SetActive(true);
+    frames(2);
+    EXPECT_EQ(seq.frames.size(), 1u);
+  }
+
+  seq.StartCoroutine(seq.everyFrame());
+  EXPECT_EQ(device.scheduler().runningCount(seq), 1u);
+  device.scene().Destroy(obj);
+  frames(1);
+  EXPECT_EQ(device.scheduler().runningCount(), 0u);
+}
+
+TEST_F(TimedSequenceTest, CannotStartOnAnInactiveObject) {
+  obj.SetActive(false);
+  EXPECT_FALSE(seq.StartCoroutine(seq.everyFrame()));
+}
+
+TEST_F(TimedSequenceTest, InvokeRunsANamedOperationLaterAndCanBeCancelled) {
+  seq.Invoke("SinkingStop", 4.0f);
+  EXPECT_TRUE(seq.IsInvoking("SinkingStop"));
+  frames(239);
+  EXPECT_EQ(seq.sunk, 0);
+  frames(2);
+  EXPECT_EQ(seq.sunk, 1);
+  EXPECT_FALSE(seq.IsInvoking("SinkingStop"));
+
+  seq.Invoke("SinkingStop", 1.0f);
+  seq.CancelInvoke("SinkingStop");
+  frames(90);
+  EXPECT_EQ(seq.sunk, 1);
+
+  // A zero delay runs on a later frame, never inside the call.
+  seq.Invoke("SinkingStop", 0.0f);
+  EXPECT_EQ(seq.sunk, 1);
+  frames(1);
+  EXPECT_EQ(seq.sunk, 2);
+  // An unknown name is refused (and logged).
+  seq.Invoke("NoSuchThing", 0.0f);
+  EXPECT_FALSE(seq.IsInvoking("NoSuchThing"));
+}
+
+}  // namespace
