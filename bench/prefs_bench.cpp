@@ -1,0 +1,124 @@
+// Secure store reads and writes per second, each against one raw MD5 + AES pass measured
+// in the same run. The x_raw counter is how many raw passes one operation costs; the
+// durable (file) writes also pay one sync of the journal each.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/crypto/Crypto.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/services/SecureStore.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::string_view kDevice = "0123456789abcdef0123456789abcdef";
+
+// The least a secure write must do: the digest of the key name and one AES pass over a
+// typical plaintext.
+double rawPassSeconds(const platform::SecureStoreSettings& cipher) {
+  const std::string plain = "1500 " + std::string(kDevice);
+  constexpr int kRounds = 20000;
+  const auto start = Clock::now();
+  for (int i = 0; i < kRounds; ++i) {
+    auto digest = engine::crypto::md5Hex(std::string_view("ZLATO"));
+    auto sealed = engine::crypto::aes256CbcEncrypt(engine::crypto::asBytes(plain), cipher.key, cipher.iv);
+    benchmark::DoNotOptimize(digest);
+    benchmark::DoNotOptimize(sealed);
+  }
+  return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+}
+
+class BenchDir {
+ public:
+  BenchDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "salvo-bench-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path_ = pattern;
+  }
+  ~BenchDir() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+enum class Where { Memory, File };
+
+engine::Result<engine::PreferenceStore> openStore(Where where, const BenchDir& dir) {
+  return where == Where::Memory ? engine::PreferenceStore::inMemory()
+                                : engine::PreferenceStore::open(dir.path() / "prefs.db");
+}
+
+// Runs `op` as the benchmark body and reports operations per second and the ratio to a
+// raw pass timed just before.
+template <class Op>
+void measure(benchmark::State& state, Op op) {
+  const double raw = rawPassSeconds(platform::SecureStoreSettings{});
+  const auto start = Clock::now();
+  for (auto _ : state) op();
+  const double perOp = std::chrono::duration<double>(Clock::now() - start).count() /
+                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ops_per_s"] = 1.0 / perOp;
+  state.counters["raw_per_s"] = 1.0 / raw;
+  state.counters["x_raw"] = perOp / raw;
+}
+
+void BM_RawMd5AesPass(benchmark::State& state) {
+  const platform::SecureStoreSettings cipher;
+  const std::string plain = "1500 " + std::string(kDevice);
+  measure(state, [&] {
+    auto digest = engine::crypto::md5Hex(std::string_view("ZLATO"));
+    auto sealed = engine::crypto::aes256CbcEncrypt(engine::crypto::asBytes(plain), cipher.key, cipher.iv);
+    benchmark::DoNotOptimize(digest);
+    benchmark::DoNotOptimize(sealed);
+  });
+}
+
+void BM_SecureWrite(benchmark::State& state) {
+  BenchDir dir;
+  auto store = openStore(static_cast<Where>(state.range(0)), dir);
+  if (!store) return state.SkipWithError(store.error().message.c_str());
+  game::SecureStore secure(*store, std::string(kDevice), {});
+  int gold = 0;
+  measure(state, [&] { benchmark::DoNotOptimize(secure.SetInt("ZLATO", ++gold)); });
+}
+
+void BM_SecureRead(benchmark::State& state) {
+  BenchDir dir;
+  auto store = openStore(static_cast<Where>(state.range(0)), dir);
+  if (!store) return state.SkipWithError(store.error().message.c_str());
+  game::SecureStore secure(*store, std::string(kDevice), {});
+  if (!secure.SetInt("ZLATO", 1500)) return state.SkipWithError("cannot write");
+  measure(state, [&] { benchmark::DoNotOptimize(secure.TryGetInt("ZLATO", 0)); });
+}
+
+void BM_PlainWrite(benchmark::State& state) {
+  BenchDir dir;
+  auto store = openStore(static_cast<Where>(state.range(0)), dir);
+  if (!store) return state.SkipWithError(store.error().message.c_str());
+  int level = 0;
+  measure(state, [&] { benchmark::DoNotOptimize(store->setInt("UnlockedLevels", ++level)); });
+}
+
+void BM_PlainRead(benchmark::State& state) {
+  BenchDir dir;
+  auto store = openStore(static_cast<Where>(state.range(0)), dir);
+  if (!store) return state.SkipWithError(store.error().message.c_str());
+  if (!store->setInt("UnlockedLevels", 3)) return state.SkipWithError("cannot write");
+  measure(state, [&] { benchmark::DoNotOptimize(store->getInt("UnlockedLevels", 1)); });
+}
+
+// Argument 0: the store in memory (the cost of the secure form alone); 1: prefs.db on disk.
+BENCHMARK(BM_RawMd5AesPass)->UseRealTime();
+BENCHMARK(BM_SecureWrite)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_SecureRead)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_PlainWrite)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_PlainRead)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <spdlog/logger.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/core/Result.h"
+#include "game/services/StoredKeys.h"
+#include "platform/Settings.h"
+
+namespace game {
+
+// The secure preference store of one device, kept inside its plain preference store.
+// A secure entry is one plain string entry:
+//   key   = MD5 of the key name, 32 upper-case hex digits ("zlato" and "ZLATO" differ);
+//   value = Base64 of AES-256-CBC (PKCS#7) of: value text + " " + device identifier.
+// Value texts: strings as they are, ints as decimal text, floats as general decimal text of
+// at most 7 significant digits ("-6.4", "20", "1.5E+07").
+//
+// Reads: an absent key gives exactly the caller's default, and nothing else does. An entry
+// written by another device (or before the device identifier changed) reads as "0", 0 or
+// 0.0. So does a string holding a space: its second word is not the identifier. An entry
+// altered outside the game (not Base64, does not decipher, no identifier, not a number
+// where one is asked) is an error; the Try readers return it, the plain readers log it
+// and give the default. A read never changes an entry.
+//
+// Holds only its references and the device's identifier and cipher pair; a Crypt is made
+// for each single encode or decode.
+class SecureStore {
+ public:
+  // `log` (the device's log) hears of failed reads and writes; it must outlive the store.
+  SecureStore(engine::PreferenceStore& store, std::string deviceId, platform::SecureStoreSettings cipher,
+              spdlog::logger& log = *spdlog::default_logger());
+
+  engine::Result<void> SetString(std::string_view key, std::string_view value);
+  engine::Result<void> SetInt(std::string_view key, int value);
+  engine::Result<void> SetFloat(std::string_view key, float value);
+
+  [[nodiscard]] engine::Result<std::string> TryGetString(std::string_view key, std::string_view defaultValue) const;
+  [[nodiscard]] engine::Result<int> TryGetInt(std::string_view key, int defaultValue) const;
+  [[nodiscard]] engine::Result<float> TryGetFloat(std::string_view key, float defaultValue) const;
+
+  std::string GetString(std::string_view key, std::string_view defaultValue) const;
+  int GetInt(std::string_view key, int defaultValue) const;
+  float GetFloat(std::string_view key, float defaultValue) const;
+
+  // A catalogue key, from the store it lives in (secure or plain) with its default.
+  std::string Get(const keys::StringKey& key) const;
+  int Get(const keys::IntKey& key) const;
+  float Get(const keys::FloatKey& key) const;
+  engine::Result<void> Set(const keys::StringKey& key, std::string_view value);
+  engine::Result<void> Set(const keys::IntKey& key, int value);
+  engine::Result<void> Set(const keys::FloatKey& key, float value);
+
+  // The stored form of value text s on this device.
+  std::optional<std::string> zamuljaj(std::string_view s) const;
+  // The value text held in stored form s: the text, "0" for another device's entry, or an
+  // error for a form that was altered.
+  engine::Result<std::string> odmuljaj(std::string_view s) const;
+
+  // The plain-store key of a secure key name.
+  static std::optional<std::string> PlainKey(std::string_view key);
+
+  // Value texts of numbers, written and read the one way the store uses.
+  static std::string IntText(int value);
+  static std::string FloatText(float value);
+  static std::optional<int> ParseInt(std::string_view text);
+  static std::optional<float> ParseFloat(std::string_view text);
+
+  const std::string& DeviceId() const { return deviceId_; }
+
+ private:
+  engine::Result<void> Write(std::string_view key, std::string_view valueText);
+  // The value text under a secure key, or empty when the key is absent.
+  engine::Result<std::optional<std::string>> Read(std::string_view key) const;
+
+  engine::Result<void> Logged(engine::Result<void> written) const;
+  template <class T>
+  T OrDefault(const engine::Result<T>& read, T defaultValue) const;
+
+  engine::PreferenceStore& store_;
+  std::string deviceId_;
+  platform::SecureStoreSettings cipher_;
+  spdlog::logger* log_ = nullptr;
+};
+
+}  // namespace game

@@ -1,0 +1,197 @@
+#include "game/shared/PhotonNetwork.h"
+
+#include <type_traits>
+
+#include "engine/core/Scene.h"
+#include "game/shared/NetworkEvents.h"
+
+namespace game {
+namespace {
+
+net::Vec3 toNet(engine::Vector3 v) { return {v.x, v.y, v.z}; }
+net::Quat toNet(engine::Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+engine::Vector3 fromNet(net::Vec3 v) { return {v.x, v.y, v.z}; }
+engine::Quaternion fromNet(net::Quat q) { return {q.x, q.y, q.z, q.w}; }
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+template <class... F>
+Overloaded(F...) -> Overloaded<F...>;
+
+}  // namespace
+
+PhotonNetwork::PhotonNetwork()
+    : steadyClock_(std::make_unique<net::SteadyClock>()), client_(std::make_unique<net::Client>(*steadyClock_)) {}
+
+PhotonNetwork::~PhotonNetwork() = default;
+
+PhotonNetwork& PhotonNetwork::ins() { return engine::Device::current().local<PhotonNetwork>(); }
+
+void PhotonNetwork::configure(NetworkSettings settings) {
+  settings_ = std::move(settings);
+  const net::Clock& clock = settings_.clock ? *settings_.clock : *steadyClock_;
+  client_ = std::make_unique<net::Client>(clock, net::ClientOptions{settings_.log});
+}
+
+bool PhotonNetwork::ConnectUsingSettings(std::string_view appVersion) {
+  if (settings_.transport) return client_->connect(settings_.transport(), appVersion);
+  return client_->connect(settings_.relayAddress, appVersion);
+}
+
+void PhotonNetwork::Disconnect() {
+  removeNetworkedObjects();
+  client_->disconnect();
+}
+
+void PhotonNetwork::setOfflineMode(bool offline) {
+  if (offline)
+    client_->startOffline();
+  else if (client_->isOffline())
+    Disconnect();
+}
+
+double PhotonNetwork::time() const { return client_->serverTime(); }
+
+engine::GameObject* PhotonNetwork::Instantiate(std::string_view templateName, engine::Vector3 position,
+                                               engine::Quaternion rotation) {
+  net::ViewId id = client_->instantiate(templateName, toNet(position), toNet(rotation), false);
+  const net::ViewRecord* record = id == net::kNoView ? nullptr : client_->findView(id);
+  if (!record) {
+    engine::Device::current().log().warn("could not create {} over the network", templateName);
+    return nullptr;
+  }
+  return build(*record);
+}
+
+engine::GameObject* PhotonNetwork::InstantiateSceneObject(std::string_view templateName, engine::Vector3 position,
+                                                          engine::Quaternion rotation) {
+  net::ViewId id = client_->instantiate(templateName, toNet(position), toNet(rotation), true);
+  const net::ViewRecord* record = id == net::kNoView ? nullptr : client_->findView(id);
+  if (!record) {
+    engine::Device::current().log().warn("could not create room object {}", templateName);
+    return nullptr;
+  }
+  return build(*record);
+}
+
+void PhotonNetwork::Destroy(engine::GameObject& object) {
+  if (PhotonView* view = object.GetComponent<PhotonView>(); view && view->viewID() >= net::kViewsPerActor)
+    client_->destroy(view->viewID());
+  object.scene().Destroy(object);
+}
+
+PhotonView* PhotonNetwork::Find(int viewId) const {
+  auto it = views_.find(viewId);
+  return it == views_.end() ? nullptr : it->second.get();
+}
+
+net::ActorId PhotonNetwork::controllerOf(int viewId) const {
+  if (PhotonView* v = Find(viewId)) return v->controllingActor();
+  if (net::isSceneView(viewId)) return masterClient();
+  return net::allocatorOf(viewId);
+}
+
+engine::GameObject* PhotonNetwork::build(const net::ViewRecord& record) {
+  engine::Device& device = engine::Device::current();
+  engine::GameObject* root = device.templates().Build(record.templateName);
+  if (!root) return nullptr;
+  root->transform().SetPositionAndRotation(fromNet(record.position), fromNet(record.rotation));
+  PhotonView* view = root->GetComponent<PhotonView>();
+  if (!view) view = &root->AddComponent<PhotonView>();
+  view->viewId_ = record.view;
+  view->owner_ = record.owner;
+  view->creator_ = record.creator;
+  device.scene().Wake(*root);
+  return root;
+}
+
+void PhotonNetwork::registerView(PhotonView& view) {
+  views_[view.viewId_] = engine::Ref<PhotonView>(view);
+  view.registered_ = true;
+}
+
+void PhotonNetwork::unregisterView(PhotonView& view) {
+  auto it = views_.find(view.viewId_);
+  if (it != views_.end() && it->second.get() == &view) views_.erase(it);
+  view.registered_ = false;
+}
+
+void PhotonNetwork::removeNetworkedObjects() {
+  for (auto& [id, ref] : views_)
+    if (PhotonView* v = ref.get(); v && id >= net::kViewsPerActor) v->scene().Destroy(v->gameObject());
+}
+
+void PhotonNetwork::send(PhotonView& view, std::string_view name, net::Target target, bool secure,
+                         const net::Args& args) {
+  if (!client_->inRoom()) {
+    view.device().log().debug("{} not sent: not in a room", name);
+    return;
+  }
+  if (!client_->call(view.viewID(), name, args, target, secure)) {
+    view.device().log().warn("{} not sent: it breaks the call limits", name);
+    return;
+  }
+  if (target.kind == net::TargetKind::All) view.dispatch(name, args, {localActor(), time()});
+}
+
+template <class Fn>
+void PhotonNetwork::notify(Fn fn) {
+  engine::Scene& scene = engine::Device::current().scene();
+  listeners_.clear();
+  scene.FindObjectsOfType<engine::Component>(listeners_);
+  // Copied out first: a handler may start or end other listeners.
+  std::vector<NetworkEvents*> targets;
+  for (engine::Component* c : listeners_)
+    if (auto* l = dynamic_cast<NetworkEvents*>(c)) targets.push_back(l);
+  for (NetworkEvents* l : targets) fn(*l);
+}
+
+void PhotonNetwork::onFrameStart() {
+  const std::vector<net::Event>& events = client_->poll();
+  for (const net::Event& event : events) {
+    std::visit(Overloaded{
+                   [&](const net::event::CallReceived& e) {
+                     if (PhotonView* v = Find(e.view)) v->dispatch(e.name, e.args, {e.sender, e.serverTime});
+                   },
+                   [&](const net::event::ObjectCreated& e) {
+                     if (!Find(e.record.view)) build(e.record);
+                   },
+                   [&](const net::event::ObjectDestroyed& e) {
+                     if (PhotonView* v = Find(e.view)) {
+                       unregisterView(*v);
+                       v->scene().Destroy(v->gameObject());
+                     }
+                   },
+                   [&](const net::event::JoinedLobby&) { notify([](NetworkEvents& l) { l.OnJoinedLobby(); }); },
+                   [&](const net::event::JoinRandomFailed&) {
+                     notify([](NetworkEvents& l) { l.OnPhotonRandomJoinFailed(); });
+                   },
+                   [&](const net::event::JoinedRoom&) { notify([](NetworkEvents& l) { l.OnJoinedRoom(); }); },
+                   [&](const net::event::FailedToConnect&) {
+                     notify([](NetworkEvents& l) { l.OnFailedToConnectToPhoton(); });
+                   },
+                   [&](const net::event::ConnectionLost&) {
+                     notify([](NetworkEvents& l) { l.OnConnectionFail(); });
+                     removeNetworkedObjects();
+                   },
+                   [&](const net::event::ServerFull&) { notify([](NetworkEvents& l) { l.OnPhotonMaxCccuReached(); }); },
+                   [&](const net::event::PlayerEntered& e) {
+                     notify([&](NetworkEvents& l) { l.OnPhotonPlayerConnected(e.actor); });
+                   },
+                   [&](const net::event::PlayerLeft& e) {
+                     notify([&](NetworkEvents& l) { l.OnPhotonPlayerDisconnected(e.actor); });
+                   },
+                   [&](const net::event::MasterChanged& e) {
+                     notify([&](NetworkEvents& l) { l.OnMasterClientSwitched(e.master); });
+                   },
+                   [&](const net::event::MasterRequestAnswered& e) {
+                     notify([&](NetworkEvents& l) { l.OnMasterClientRequestAnswered(e.accepted); });
+                   },
+               },
+               event);
+  }
+}
+
+}  // namespace game

@@ -1,0 +1,98 @@
+#pragma once
+// The game's side of the networking service on one device: the connection, the room, the
+// networked objects of this scene by view number, remote calls and server time. It polls
+// the service once per frame, before the physics steps, and hands every event to the
+// components that listen (NetworkEvents) and every call to its view.
+//
+// Networked objects are created from the device's templates: by the creator at once, on
+// every other device when the relay tells of the creation (a newcomer hears of every object
+// that exists). Leaving the room or losing the connection removes them all from this scene.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "game/shared/PhotonView.h"
+#include "net/Client.h"
+
+namespace game {
+
+struct NetworkSettings {
+  // "host:port" of the relay.
+  std::string relayAddress = "127.0.0.1:7350";
+  // Tests and bots may supply their own way to the relay (the virtual network) and clock.
+  std::function<std::unique_ptr<net::Transport>()> transport;
+  const net::Clock* clock = nullptr;
+  std::shared_ptr<spdlog::logger> log;
+};
+
+class PhotonNetwork final : public engine::DeviceService {
+ public:
+  PhotonNetwork();
+  ~PhotonNetwork() override;
+
+  // The current device's.
+  static PhotonNetwork& ins();
+
+  void configure(NetworkSettings settings);
+  const NetworkSettings& settings() const { return settings_; }
+  net::Client& client() { return *client_; }
+
+  // Connection and matchmaking.
+  bool ConnectUsingSettings(std::string_view appVersion);
+  void Disconnect();
+  void setOfflineMode(bool offline);
+  bool offlineMode() const { return client_->isOffline(); }
+  bool connected() const { return client_->isConnected(); }
+  bool inRoom() const { return client_->inRoom(); }
+  bool JoinRandomRoom() { return client_->joinRandomRoom(); }
+  bool CreateRoom(const net::RoomOptions& options) { return client_->createRoom(options); }
+  void setRoomOpen(bool open) { client_->setRoomOpen(open); }
+
+  // The room.
+  bool isMasterClient() const { return client_->isMasterClient(); }
+  net::ActorId localActor() const { return client_->localActor(); }
+  net::ActorId masterClient() const { return client_->masterActor(); }
+  const std::vector<net::ActorId>& playerList() const { return client_->players(); }
+  // Asks the relay to make `actor` master; the answer comes as OnMasterClientRequestAnswered.
+  bool SetMasterClient(net::ActorId actor) { return client_->requestMasterClient(actor); }
+
+  // Server time in seconds, and the smoothed round trip in ms.
+  double time() const;
+  int GetPing() const { return client_->ping(); }
+
+  // Networked objects: a player-owned one of this device, or a room-owned one (master only).
+  engine::GameObject* Instantiate(std::string_view templateName, engine::Vector3 position, engine::Quaternion rotation);
+  engine::GameObject* InstantiateSceneObject(std::string_view templateName, engine::Vector3 position,
+                                             engine::Quaternion rotation);
+  void Destroy(engine::GameObject& object);
+  PhotonView* Find(int viewId) const;
+  // The actor whose calls count for a view number, known or not (an object that is gone was
+  // driven by the player whose number range it came from).
+  net::ActorId controllerOf(int viewId) const;
+
+  void onFrameStart() override;
+
+ private:
+  friend class PhotonView;
+  void registerView(PhotonView& view);
+  void unregisterView(PhotonView& view);
+  void send(PhotonView& view, std::string_view name, net::Target target, bool secure, const net::Args& args);
+  engine::GameObject* build(const net::ViewRecord& record);
+  void removeNetworkedObjects();
+  template <class Fn>
+  void notify(Fn fn);
+
+  NetworkSettings settings_;
+  std::unique_ptr<net::Clock> steadyClock_;
+  std::unique_ptr<net::Client> client_;
+  std::unordered_map<int, engine::Ref<PhotonView>> views_;
+  std::vector<engine::Component*> listeners_;  // reused for every event
+};
+
+}  // namespace game

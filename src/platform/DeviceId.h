@@ -1,0 +1,21 @@
+#pragma once
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Result.h"
+#include "platform/Paths.h"
+
+namespace platform {
+
+// Where the system keeps its machine id, in the order they are tried.
+std::vector<std::filesystem::path> machineIdFiles();
+
+// The identifier of this device, which the secure store binds every value to:
+// $SALVO_DEVICE_ID, else the first line of the first non-empty machine id file.
+// An identifier holding a space could never read back its own secure values, so it is
+// refused, as is a system with no identifier at all.
+engine::Result<std::string> deviceId(const Environment& env,
+                                     const std::vector<std::filesystem::path>& idFiles = machineIdFiles());
+
+}  // namespace platform

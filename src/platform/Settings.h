@@ -1,0 +1,44 @@
+#pragma once
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/crypto/Crypto.h"
+#include "engine/core/Result.h"
+#include "platform/Paths.h"
+
+namespace platform {
+
+// The build's own cipher key and vector for the secure store. Values written with one pair
+// read back only with the same pair, so changing them strands every player's progress.
+engine::crypto::AesKey defaultSecureStoreKey();
+engine::crypto::AesIv defaultSecureStoreIv();
+
+// "secure_store": "key" (64 hex digits) and "iv" (32 hex digits).
+struct SecureStoreSettings {
+  engine::crypto::AesKey key = defaultSecureStoreKey();
+  engine::crypto::AesIv iv = defaultSecureStoreIv();
+};
+
+// Everything the settings file can say, each with the value the game uses when it is
+// silent. Every key is optional. A new key is a member here (in its section's struct) and
+// one line in the section's reader in Settings.cpp.
+struct Settings {
+  SecureStoreSettings secureStore;
+};
+
+// The settings file the game reads: the file passed with --config, else $SALVO_CONFIG,
+// else salvo.json in the config directory. Empty when there is none to read (no named
+// file and no config directory).
+std::optional<std::filesystem::path> settingsFile(const std::optional<std::filesystem::path>& configFlag,
+                                                  const Environment& env);
+
+// Reads the settings. A missing salvo.json in the config directory means all defaults; a
+// named file (--config or $SALVO_CONFIG) that is missing, any file that is not valid JSON,
+// and any value of the wrong form are errors that say which file and key.
+engine::Result<Settings> loadSettings(const std::optional<std::filesystem::path>& configFlag, const Environment& env);
+
+// The settings held in one JSON text; `source` names it in error messages.
+engine::Result<Settings> parseSettings(std::string_view json, std::string_view source);
+
+}  // namespace platform

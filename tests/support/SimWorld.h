@@ -1,0 +1,54 @@
+#pragma once
+// Several game devices and one relay on the virtual network, stepped together on simulated
+// time. Each device has its own link (latency, jitter, loss), its own clock offset and its
+// own everything else, as separate phones would.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Device.h"
+#include "net/Clock.h"
+#include "net/Relay.h"
+#include "net/VirtualNetwork.h"
+
+namespace salvo::test {
+
+struct SimDevice {
+  std::unique_ptr<net::OffsetClock> clock;
+  std::unique_ptr<engine::Device> device;
+  net::LinkConditions link;
+};
+
+class SimWorld {
+ public:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit SimWorld(std::uint64_t seed = 1);
+  ~SimWorld();
+
+  // A new device whose network goes over its own virtual link. `setup` runs inside the
+  // device's scope (register templates and scenes there).
+  engine::Device& addDevice(const std::string& name, net::LinkConditions link = {}, double clockOffset = 0.0,
+                            const std::function<void(engine::Device&)>& setup = {});
+  engine::Device& device(std::size_t i) { return *devices_.at(i).device; }
+  std::size_t size() const { return devices_.size(); }
+  // Removes a device as if the phone were switched off (its link goes quiet).
+  void removeDevice(std::size_t i);
+
+  // One frame: the network and the relay move in 1 ms ticks, then every device steps once.
+  void frame(float dt = kFrame);
+  void run(float seconds);
+  bool runUntil(const std::function<bool()>& done, float limitSeconds);
+
+  net::VirtualNetwork& network() { return network_; }
+  net::Relay& relay() { return *relay_; }
+  double relayTime() const { return network_.now(); }
+
+ private:
+  net::VirtualNetwork network_;
+  std::unique_ptr<net::Relay> relay_;
+  std::vector<SimDevice> devices_;
+};
+
+}  // namespace salvo::test
