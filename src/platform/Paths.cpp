@@ -56,4 +56,9 @@ engine::Result<std::filesystem::path> configDirectory(const Environment& env) {
   return underXdgOrHome(env, "XDG_CONFIG_HOME", ".config", "config directory");
 }
 
+std::filesystem::path contentDirectory(const Environment& env) {
+  if (auto root = env("SALVO_DATA_ROOT"); root && !root->empty()) return *root;
+  return SALVO_SOURCE_DATA_DIR;
+}
+
 }  // namespace platform

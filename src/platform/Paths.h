@@ -24,4 +24,8 @@ engine::Result<std::filesystem::path> dataDirectory(const Environment& env);
 // Only named here, never created (the game writes nothing there).
 engine::Result<std::filesystem::path> configDirectory(const Environment& env);
 
+// Where the game's content (ship templates, maps, captain names) is read from:
+// $SALVO_DATA_ROOT, else the data/ folder of the source tree the build came from.
+std::filesystem::path contentDirectory(const Environment& env);
+
 }  // namespace platform

@@ -19,6 +19,7 @@ void Transform::markDirty() {
   // A dirty transform's whole subtree is dirty already, so the walk stops there.
   if (dirty_) return;
   dirty_ = true;
+  ++version_;
   for (Transform* c : children_) c->markDirty();
 }
 

@@ -3,6 +3,7 @@
 //
 // World values are derived from the parent chain and cached: a change marks the transform
 // and everything below it dirty, and the next read recomputes only what it needs.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -21,6 +22,11 @@ class Transform {
   Transform& operator=(const Transform&) = delete;
 
   GameObject& gameObject() const { return *gameObject_; }
+
+  // Changes whenever the world pose or scale may have changed (a set on this transform or an
+  // ancestor, or a re-parenting) since a world value was last read. Save it together with a
+  // read of the world pose: a different value later means the object may have moved since.
+  std::uint64_t version() const { return version_; }
 
   Vector3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vector3 p);
@@ -86,6 +92,7 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
 
   mutable bool dirty_ = true;
+  std::uint64_t version_ = 0;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::one();

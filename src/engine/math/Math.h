@@ -1,5 +1,6 @@
 #pragma once
 // The engine's one math library.
+#include "engine/math/Bounds.h"
 #include "engine/math/Color.h"
 #include "engine/math/Mathf.h"
 #include "engine/math/Matrix4x4.h"

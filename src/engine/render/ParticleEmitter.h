@@ -1,0 +1,63 @@
+#pragma once
+// One shared particle effect (a splash, an explosion, smoke): it is moved to a point and
+// told to emit a number of particles there, instead of one effect object per event.
+//
+// The emitter keeps this frame's emission requests and its particle parameters as data; the
+// renderer reads them after the frame, simulates and draws the particles. Headless nothing is
+// simulated: requests of earlier frames are dropped when the next one comes, so an emitter
+// that nobody draws holds one frame's worth at most and allocates nothing once warm.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/render/Material.h"
+
+namespace engine {
+
+struct ParticleParameters {
+  float lifetime = 1.0f;           // seconds a particle lives
+  float startSpeed = 5.0f;         // units per second along the emission direction
+  float startSize = 1.0f;          // units
+  float endSize = 1.0f;            // size at the end of its life
+  Color startColor = Color::white();
+  Color endColor = Color::white();  // colour at the end of its life (fade out with alpha 0)
+  float gravity = 0.0f;            // units/s² pulling down (negative lifts: smoke)
+  float spread = 25.0f;            // half angle in degrees of the cone around the direction
+  int maxParticles = 1000;         // alive at once; more are not born
+};
+
+struct EmissionRequest {
+  Vector3 point;
+  Vector3 direction;  // the cone's axis: the emitter's up at the time of the request
+  int count = 0;
+};
+
+class ParticleEmitter final : public Component {
+ public:
+  ParticleParameters parameters;
+  std::shared_ptr<Material> material;  // the particle look (a Particle shader)
+  // Particles per second while the emitter is active and enabled (rain, snow); 0 for
+  // emitters that only emit when told.
+  float rateOverTime = 0.0f;
+
+  // `count` particles at the emitter's position.
+  void Emit(int count);
+  // `count` particles at a world point, the emitter staying where it is.
+  void EmitAt(Vector3 point, int count);
+
+  // The requests made during the device's current (or just finished) frame.
+  const std::vector<EmissionRequest>& requests() const;
+  // Particles asked for since the emitter was made.
+  std::uint64_t totalEmitted() const { return totalEmitted_; }
+
+ private:
+  void dropOldRequests() const;
+
+  mutable std::vector<EmissionRequest> requests_;
+  mutable std::uint64_t requestFrame_ = 0;
+  std::uint64_t totalEmitted_ = 0;
+};
+
+}  // namespace engine
