@@ -41,6 +41,31 @@ class SectionReader {
     return {};
   }
 
+  engine::Result<void> text(std::string_view key, std::string& target) const {
+    const auto found = section_.find(key);
+    if (found == section_.end()) return {};
+    if (!found->is_string()) return error(key, "must be a string");
+    target = found->get<std::string>();
+    return {};
+  }
+
+  engine::Result<void> integer(std::string_view key, int& target, int min, int max) const {
+    const auto found = section_.find(key);
+    if (found == section_.end()) return {};
+    if (!found->is_number_integer() || found->get<long long>() < min || found->get<long long>() > max)
+      return error(key, "must be a whole number from " + std::to_string(min) + " to " + std::to_string(max));
+    target = found->get<int>();
+    return {};
+  }
+
+  engine::Result<void> flag(std::string_view key, bool& target) const {
+    const auto found = section_.find(key);
+    if (found == section_.end()) return {};
+    if (!found->is_boolean()) return error(key, "must be true or false");
+    target = found->get<bool>();
+    return {};
+  }
+
  private:
   engine::Error error(std::string_view key, const std::string& why) const {
     return {std::string(name_) + "." + std::string(key) + " " + why};
@@ -55,6 +80,17 @@ engine::Result<void> readSecureStore(const SectionReader& in, Settings& settings
   return in.hex("iv", settings.secureStore.iv);
 }
 
+engine::Result<void> readNetwork(const SectionReader& in, Settings& settings) {
+  if (auto done = in.text("relay", settings.network.relay); !done) return done;
+  return in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 1, 65535);
+}
+
+engine::Result<void> readWindow(const SectionReader& in, Settings& settings) {
+  if (auto done = in.integer("width", settings.window.width, 320, 16384); !done) return done;
+  if (auto done = in.integer("height", settings.window.height, 240, 16384); !done) return done;
+  return in.flag("fullscreen", settings.window.fullscreen);
+}
+
 struct Section {
   std::string_view name;
   engine::Result<void> (*read)(const SectionReader&, Settings&);
@@ -62,6 +98,8 @@ struct Section {
 // Keys this build does not know are left alone, so a newer file still loads.
 constexpr Section kSections[] = {
     {"secure_store", readSecureStore},
+    {"network", readNetwork},
+    {"window", readWindow},
 };
 
 engine::Result<std::string> readFile(const std::filesystem::path& file) {

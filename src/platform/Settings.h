@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/crypto/Crypto.h"
@@ -23,8 +24,24 @@ struct SecureStoreSettings {
 // Everything the settings file can say, each with the value the game uses when it is
 // silent. Every key is optional. A new key is a member here (in its section's struct) and
 // one line in the section's reader in Settings.cpp.
+// "network": "relay" ("host:port" of the room relay; empty: the game starts its own relay
+// on loopback, which other machines on the LAN can join) and "embedded_relay_port".
+struct NetworkSettings {
+  std::string relay;
+  int embeddedRelayPort = 7350;
+};
+
+// "window": "width", "height" (pixels) and "fullscreen".
+struct WindowSettings {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+};
+
 struct Settings {
   SecureStoreSettings secureStore;
+  NetworkSettings network;
+  WindowSettings window;
 };
 
 // The settings file the game reads: the file passed with --config, else $SALVO_CONFIG,

@@ -38,6 +38,20 @@ TEST(Settings, AFileSaysOnlyWhatItChanges) {
   EXPECT_EQ(empty->secureStore.iv, platform::defaultSecureStoreIv());
 }
 
+TEST(Settings, NetworkAndWindowKeys) {
+  const auto s = platform::parseSettings(
+      R"({"network": {"relay": "10.0.0.5:7350"}, "window": {"width": 1920, "height": 1080, "fullscreen": true}})", "t");
+  ASSERT_TRUE(s) << s.error().message;
+  EXPECT_EQ(s->network.relay, "10.0.0.5:7350");
+  EXPECT_EQ(s->network.embeddedRelayPort, 7350);
+  EXPECT_EQ(s->window.width, 1920);
+  EXPECT_EQ(s->window.height, 1080);
+  EXPECT_TRUE(s->window.fullscreen);
+  const auto none = platform::parseSettings("{}", "t");
+  EXPECT_EQ(none->network.relay, "") << "no relay named: the game runs its own";
+  EXPECT_EQ(none->window.width, 1280);
+}
+
 TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
   const struct {
     std::string json;
@@ -53,6 +67,10 @@ TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
       {settingsJson(kKeyHex, kIvHex.substr(1)), "secure_store.iv must be 32 hex digits"},
       {settingsJson(kKeyHex, kKeyHex), "secure_store.iv must be 32 hex digits"},
       {R"({"secure_store": {"key": 5}})", "secure_store.key must be 64 hex digits"},
+      {R"({"network": {"relay": 7}})", "network.relay must be a string"},
+      {R"({"network": {"embedded_relay_port": 70000}})", "network.embedded_relay_port must be a whole number"},
+      {R"({"window": {"width": "wide"}})", "window.width must be a whole number"},
+      {R"({"window": {"fullscreen": 1}})", "window.fullscreen must be true or false"},
   };
   for (const auto& c : cases) {
     const auto settings = platform::parseSettings(c.json, "my.json");

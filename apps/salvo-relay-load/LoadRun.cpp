@@ -1,0 +1,236 @@
+#include "LoadRun.h"
+
+#include "RelayStatsProbe.h"
+#include "net/Client.h"
+#include "net/Clock.h"
+#include "net/Limits.h"
+
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace load {
+namespace {
+
+constexpr double kGamePace = 1.0 / 3.5 + 1.0 / 1.5 + 1.0 / 10.0;  // calls per ship per second
+constexpr net::ViewId kChat = 8;                                   // a scene view
+
+struct Player {
+  std::unique_ptr<net::Client> client;
+  int room = 0;
+  net::ViewId ship = net::kNoView;
+  double nextCourse = 0.0;
+  double nextShot = 0.0;
+  double nextOther = 0.0;
+};
+
+class Run {
+ public:
+  explicit Run(const LoadOptions& options) : options_(options), random_(options.seed) {
+    scale_ = options.rate > 0.0 ? kGamePace / options.rate : 1.0;
+    log_ = spdlog::stderr_color_mt("load-" + std::to_string(::getpid()) + "-" + std::to_string(options.seed));
+    log_->set_level(spdlog::level::warn);
+  }
+  ~Run() { spdlog::drop(log_->name()); }
+
+  LoadReport go() {
+    if (options_.players < 1 || options_.players > net::limits::kMaxRoomPlayers || options_.rooms < 1) {
+      return fail("players per room must be 1 to 64, and rooms at least 1");
+    }
+    if (!connectAll() || !fillRooms()) return report_;
+    for (Player& p : players_) {
+      p.ship = p.client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
+      double now = clock_.now();
+      p.nextCourse = now + uniform(0.0, 5.0) * scale_;
+      p.nextShot = now + uniform(0.0, 2.0) * scale_;
+      p.nextOther = now + uniform(0.0, 15.0) * scale_;
+    }
+    pollFor(0.5, false);
+
+    auto before = askRelayStats(options_.server);
+    start_ = clock_.now();
+    latencies_.reserve(static_cast<std::size_t>(options_.seconds * players_.size() * 12.0 / scale_) + 1024);
+    pollFor(options_.seconds, true);
+    report_.seconds = clock_.now() - start_;
+    pollFor(2.0, false);  // what is still on its way
+    auto after = askRelayStats(options_.server);
+    if (before && after && after->uptime > before->uptime) {
+      report_.relayCpuPercent = 100.0 * (after->cpuSeconds - before->cpuSeconds) / (after->uptime - before->uptime);
+      report_.relayMessagesPerSecond =
+          static_cast<double>(after->messages - before->messages) / (after->uptime - before->uptime);
+    }
+
+    std::sort(latencies_.begin(), latencies_.end());
+    auto at = [this](double q) {
+      if (latencies_.empty()) return 0.0;
+      return latencies_[std::min(latencies_.size() - 1, static_cast<std::size_t>(q * static_cast<double>(latencies_.size())))];
+    };
+    report_.p50Ms = at(0.50);
+    report_.p99Ms = at(0.99);
+    report_.maxMs = latencies_.empty() ? 0.0 : latencies_.back();
+    report_.clients = players_.size();
+    report_.ok = true;
+    return report_;
+  }
+
+ private:
+  LoadReport fail(std::string why) {
+    report_.ok = false;
+    report_.error = std::move(why);
+    return report_;
+  }
+
+  double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
+
+  std::string versionOf(int room) const {
+    return "salvo-load-" + std::to_string(::getpid()) + "-" + std::to_string(options_.seed) + "-" + std::to_string(room);
+  }
+
+  bool connectAll() {
+    for (int r = 0; r < options_.rooms; ++r) {
+      for (int p = 0; p < options_.players; ++p) {
+        Player player;
+        player.client = std::make_unique<net::Client>(clock_, net::ClientOptions{log_});
+        player.room = r;
+        if (!player.client->connect(options_.server, versionOf(r))) {
+          fail("cannot connect to " + options_.server);
+          return false;
+        }
+        players_.push_back(std::move(player));
+      }
+    }
+    if (!waitUntil([this] { return std::all_of(players_.begin(), players_.end(), [](const Player& p) { return p.client->inLobby(); }); })) {
+      fail("not every client reached the lobby of " + options_.server);
+      return false;
+    }
+    return true;
+  }
+
+  bool fillRooms() {
+    for (Player& p : players_) {
+      if (&p == &firstOf(p.room)) p.client->createRoom(net::RoomOptions{options_.players, true, true, true});
+    }
+    if (!waitUntil([this] {
+          for (int r = 0; r < options_.rooms; ++r) {
+            if (!firstOf(r).client->inRoom()) return false;
+          }
+          return true;
+        })) {
+      fail("rooms were not created in time");
+      return false;
+    }
+    for (Player& p : players_) {
+      if (&p != &firstOf(p.room)) p.client->joinRandomRoom();
+    }
+    if (!waitUntil([this] {
+          return std::all_of(players_.begin(), players_.end(), [this](const Player& p) {
+            return p.client->inRoom() && static_cast<int>(p.client->players().size()) == options_.players;
+          });
+        })) {
+      fail("rooms did not fill in time");
+      return false;
+    }
+    return true;
+  }
+
+  Player& firstOf(int room) { return players_[static_cast<std::size_t>(room * options_.players)]; }
+
+  bool waitUntil(const std::function<bool()>& done, double seconds = 30.0) {
+    double until = clock_.now() + seconds;
+    while (clock_.now() < until) {
+      pollAll();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::duration<double>(options_.pollSeconds));
+    }
+    return done();
+  }
+
+  void pollFor(double seconds, bool sending) {
+    double until = clock_.now() + seconds;
+    while (clock_.now() < until) {
+      pollAll();
+      if (sending) sendDue();
+      std::this_thread::sleep_for(std::chrono::duration<double>(options_.pollSeconds));
+    }
+  }
+
+  std::int32_t stamp() const { return static_cast<std::int32_t>((clock_.now() - start_) * 1e6); }
+
+  void pollAll() {
+    for (Player& p : players_) {
+      for (const net::Event& e : p.client->poll()) {
+        if (const auto* call = std::get_if<net::event::CallReceived>(&e)) {
+          const std::int32_t* sentAt = call->args.size() > 0 ? call->args.get<std::int32_t>(call->args.size() - 1) : nullptr;
+          if (sentAt == nullptr) continue;
+          ++report_.delivered;
+          latencies_.push_back((stamp() - *sentAt) / 1000.0);
+        } else if (std::holds_alternative<net::event::ConnectionLost>(e)) {
+          ++report_.connectionsLost;
+        }
+      }
+    }
+  }
+
+  void send(Player& p, net::ViewId view, std::string_view name, net::Args args, net::Target target, bool secure) {
+    args.push(stamp());
+    if (!p.client->call(view, name, args, target, secure)) return;
+    ++report_.sent;
+    report_.expected += p.client->players().size() - 1;
+  }
+
+  void sendDue() {
+    double now = clock_.now();
+    for (Player& p : players_) {
+      if (!p.client->inRoom()) continue;
+      if (now >= p.nextCourse) {
+        send(p, p.ship, "startShipRotation",
+             net::Args{net::Vec3{1, 0, 2}, net::Quat{0, 0.38F, 0, 0.92F}, net::Vec3{10, 0, 30}, net::Vec3{-40, 0, 80}},
+             net::Target::all(), true);
+        p.nextCourse = now + uniform(2.0, 5.0) * scale_;
+      }
+      if (now >= p.nextShot) {
+        if (uniform(0.0, 1.0) < 0.5) {
+          send(p, p.ship, "ShootLR", net::Args{net::Vec3{1, 2, 3}, net::Vec3{100, 0, 50}, 120.0F, 25}, net::Target::all(), true);
+        } else {
+          send(p, p.ship, "ShootSR", net::Args{net::Vec3{1, 2, 3}, net::Quat{}, 12.0F, 40.0F, 15}, net::Target::all(), true);
+        }
+        p.nextShot = now + uniform(1.0, 2.0) * scale_;
+      }
+      if (now >= p.nextOther) {
+        double pick = uniform(0.0, 1.0);
+        if (pick < 0.5) {
+          send(p, p.ship, "ApplyDamage", net::Args{25, p.ship}, net::Target::all(), pick < 0.25);
+        } else if (pick < 0.8) {
+          send(p, p.ship, "sincPoints", net::Args{10}, net::Target::all(), true);
+        } else {
+          send(p, kChat, "sendChatMsg", net::Args{std::string("Captain"), std::string("Fire at will!")}, net::Target::others(), false);
+        }
+        p.nextOther = now + uniform(5.0, 15.0) * scale_;
+      }
+    }
+  }
+
+  LoadOptions options_;
+  std::mt19937_64 random_;
+  double scale_ = 1.0;
+  net::SteadyClock clock_;
+  std::shared_ptr<spdlog::logger> log_;
+  std::vector<Player> players_;
+  std::vector<double> latencies_;
+  double start_ = 0.0;
+  LoadReport report_;
+};
+
+}  // namespace
+
+LoadReport runLoad(const LoadOptions& options) { return Run(options).go(); }
+
+}  // namespace load

@@ -1,0 +1,75 @@
+// salvo-relay: the room networking service on UDP. See docs/protocol.md ("Running the relay").
+
+#include "net/Clock.h"
+#include "net/EnetTransport.h"
+#include "net/Relay.h"
+#include "net/Types.h"
+
+#include <CLI/CLI.hpp>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <csignal>
+#include <cstdio>
+#include <thread>
+
+int main(int argc, char** argv) {
+  CLI::App app{"salvo-relay: lobbies, rooms and remote calls for Salvo over UDP"};
+  std::uint16_t port = net::kDefaultRelayPort;
+  std::string bind;
+  std::size_t maxPlayers = 1000;
+  std::string logLevel = "info";
+  double healthSeconds = 0.0;
+  app.add_option("--port", port, "UDP port to listen on; 0 picks a free one")->capture_default_str();
+  app.add_option("--bind", bind, "address to listen on (default: every address)");
+  app.add_option("--max-players", maxPlayers, "players the relay holds at once; one more hears \"server full\"")
+      ->check(CLI::Range(1, 4000))
+      ->capture_default_str();
+  app.add_option("--log-level", logLevel, "trace, debug, info, warn, error or off")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
+  app.add_option("--health-seconds", healthSeconds, "log a health line (rooms, players, messages/s) this often; 0: never")
+      ->check(CLI::NonNegativeNumber);
+  CLI11_PARSE(app, argc, argv);
+
+  auto log = spdlog::stderr_color_mt("relay");
+  log->set_level(spdlog::level::from_str(logLevel));
+
+  // SIGINT and SIGTERM are taken by a thread of their own, which stops the loop cleanly.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  // A few connections beyond the limit, so that one more player can still be told it is full.
+  std::unique_ptr<net::EnetTransport> transport = net::EnetTransport::listen(bind, port, maxPlayers + 64);
+  if (transport == nullptr) {
+    log->error("cannot listen on UDP port {}{}{}", port, bind.empty() ? "" : " of ", bind);
+    return 1;
+  }
+  std::uint16_t boundPort = transport->port();
+
+  net::SteadyClock clock;
+  net::RelayOptions options;
+  options.maxPlayers = maxPlayers;
+  options.healthSeconds = healthSeconds;
+  options.log = log;
+  net::Relay relay(std::move(transport), clock, options);
+
+  // One line on stdout for scripts and tests that started the relay on port 0.
+  std::printf("salvo-relay listening on port %u\n", static_cast<unsigned>(boundPort));
+  std::fflush(stdout);
+  log->info("listening on UDP port {} for up to {} players", boundPort, maxPlayers);
+
+  std::thread signals([&relay, &stopSignals, &log] {
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    log->info("signal {}: stopping", signal);
+    relay.stop();
+  });
+  relay.run();
+  signals.join();
+  log->info("stopped");
+  return 0;
+}

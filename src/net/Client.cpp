@@ -1,0 +1,244 @@
+#include "net/Client.h"
+
+#include "net/Codec.h"
+#include "net/EnetTransport.h"
+#include "net/Limits.h"
+
+#include <spdlog/spdlog.h>
+
+namespace net {
+namespace {
+// Quick pings right after the welcome, one a frame, so the server-time estimate settles
+// within about two seconds; then a steady pace that keeps ping() current.
+constexpr int kQuickPings = 120;
+constexpr double kQuickPingSeconds = 1.0 / 60.0;
+constexpr double kPingSeconds = 0.25;
+constexpr RoomId kOfflineRoom = 1;
+constexpr ActorId kOfflineActor = 1;
+}  // namespace
+
+Client::Client(const Clock& clock, ClientOptions options)
+    : clock_(clock), log_(options.log ? std::move(options.log) : spdlog::default_logger()) {}
+
+Client::~Client() { disconnect(); }
+
+// ---- connection ----
+
+bool Client::connect(std::string_view address, std::string_view appVersion) {
+  std::unique_ptr<Transport> transport = EnetTransport::dial(address);
+  if (transport == nullptr) {
+    disconnect();
+    log_->warn("cannot connect to \"{}\": not an address", address);
+    pending_.emplace_back(event::FailedToConnect{});
+    return false;
+  }
+  return connect(std::move(transport), appVersion);
+}
+
+bool Client::connect(std::unique_ptr<Transport> transport, std::string_view appVersion) {
+  disconnect();
+  if (transport == nullptr || !isValidName(appVersion)) {
+    log_->warn("cannot connect: no transport or an unusable application version");
+    pending_.emplace_back(event::FailedToConnect{});
+    return false;
+  }
+  transport_ = std::move(transport);
+  appVersion_ = appVersion;
+  mode_ = Mode::Online;
+  stage_ = Stage::Connecting;
+  return true;
+}
+
+void Client::startOffline() {
+  disconnect();
+  mode_ = Mode::Offline;
+  stage_ = Stage::Lobby;
+}
+
+void Client::disconnect() {
+  if (transport_ != nullptr) {
+    transport_->disconnect(kServerPeer);
+    transport_->flush();
+    transport_.reset();
+  }
+  reset();
+  pending_.clear();
+}
+
+void Client::reset() {
+  mode_ = Mode::Disconnected;
+  stage_ = Stage::None;
+  closing_ = false;
+  keys_.reset();
+  time_.reset();
+  room_.clear();
+  pingsSent_ = 0;
+}
+
+bool Client::isConnected() const {
+  return mode_ == Mode::Offline || (mode_ == Mode::Online && stage_ >= Stage::Lobby && !closing_);
+}
+
+// ---- matchmaking ----
+
+bool Client::joinRandomRoom() {
+  if (stage_ != Stage::Lobby) return false;
+  if (isOffline()) {
+    pending_.emplace_back(event::JoinRandomFailed{});  // offline there is no other room
+    return true;
+  }
+  stage_ = Stage::Joining;
+  return send(msg::JoinRandomRoom{});
+}
+
+bool Client::createRoom(const RoomOptions& options) {
+  if (stage_ != Stage::Lobby || options.maxPlayers < 1 || options.maxPlayers > limits::kMaxRoomPlayers) return false;
+  if (isOffline()) {
+    room_.enter(kOfflineRoom, options.maxPlayers, options.isOpen, kOfflineActor, kOfflineActor, {kOfflineActor});
+    stage_ = Stage::Room;
+    pending_.emplace_back(event::JoinedRoom{});
+    return true;
+  }
+  stage_ = Stage::Joining;
+  return send(msg::CreateRoom{options});
+}
+
+bool Client::leaveRoom() {
+  if (stage_ != Stage::Room && stage_ != Stage::Joining) return false;
+  room_.clear();
+  if (isOffline()) {
+    stage_ = Stage::Lobby;
+    pending_.emplace_back(event::JoinedLobby{});
+    return true;
+  }
+  // Until the relay confirms, whatever still comes from the room is ignored.
+  stage_ = Stage::Leaving;
+  return send(msg::LeaveRoom{});
+}
+
+bool Client::setRoomOpen(bool open) {
+  if (!isMasterClient()) return false;
+  room_.setOpen(open);
+  return isOffline() || send(msg::SetRoomOpen{open});
+}
+
+bool Client::requestMasterClient(ActorId actor) {
+  if (!inRoom()) return false;
+  if (isOffline()) {
+    pending_.emplace_back(event::MasterRequestAnswered{actor == room_.localActor()});
+    return true;
+  }
+  return send(msg::RequestMaster{actor});
+}
+
+// ---- objects ----
+
+ViewId Client::instantiate(std::string_view templateName, Vec3 position, Quat rotation, bool roomOwned) {
+  if (!inRoom() || !isValidName(templateName) || (roomOwned && !room_.isMaster())) return kNoView;
+  ViewId view = room_.allocateView();
+  if (view == kNoView) {
+    log_->warn("no free view number left for actor {}", room_.localActor());
+    return kNoView;
+  }
+  if (!isOffline() && !send(msg::Instantiate{view, templateName, position, rotation, roomOwned})) return kNoView;
+  ActorId local = room_.localActor();
+  room_.addView(ViewRecord{view, std::string(templateName), roomOwned ? kRoomActor : local, local, position, rotation});
+  return view;
+}
+
+bool Client::destroy(ViewId view) {
+  if (!inRoom()) return false;
+  const ViewRecord* record = room_.findView(view);
+  if (record == nullptr) return false;
+  bool allowed = record->owner == kRoomActor ? room_.isMaster() : record->owner == room_.localActor();
+  if (!allowed) return false;
+  room_.removeView(view);
+  return isOffline() || send(msg::Destroy{view});
+}
+
+// ---- calls ----
+
+bool Client::call(ViewId view, std::string_view name, const Args& args, Target target, bool secure) {
+  if (!inRoom()) return false;
+  msg::Call request{view, name, target, args};
+  if (!encode(request, out_) || out_.size() > limits::kMaxCallBytes) {
+    log_->warn("call \"{}\" on view {} breaks the protocol's bounds; not sent", name, view);
+    return false;
+  }
+  if (isOffline()) {
+    bool comesBack = target.kind == TargetKind::AllViaServer ||
+                     (target.kind == TargetKind::One && target.actor == room_.localActor());
+    if (!comesBack) return true;
+    std::string_view interned = names_.intern(name);
+    if (interned.empty()) return false;
+    pending_.emplace_back(event::CallReceived{view, interned, args, room_.localActor(), clock_.now()});
+    return true;
+  }
+  bool sent = secure ? sendSealed(out_) : transport_->send(kServerPeer, out_);
+  if (sent) transport_->flush();
+  return sent;
+}
+
+// ---- time ----
+
+double Client::serverTime() const {
+  if (mode_ == Mode::Online && time_.hasEstimate()) return time_.serverTime(clock_.now());
+  return clock_.now();
+}
+
+int Client::ping() const { return mode_ == Mode::Online ? time_.pingMs() : 0; }
+
+// ---- polling ----
+
+const std::vector<Event>& Client::poll() {
+  delivered_.clear();
+  if (transport_ != nullptr) {
+    transport_->service(*this, 0);
+    if (closing_) {
+      transport_.reset();
+      reset();
+    } else {
+      sendPingIfDue();
+      transport_->flush();
+    }
+  }
+  std::swap(pending_, delivered_);
+  return delivered_;
+}
+
+void Client::sendPingIfDue() {
+  double now = clock_.now();
+  if (stage_ < Stage::Lobby || now < nextPing_) return;
+  send(msg::Ping{now});
+  ++pingsSent_;
+  nextPing_ = now + (pingsSent_ < kQuickPings ? kQuickPingSeconds : kPingSeconds);
+}
+
+// ---- sending ----
+
+template <class Message>
+bool Client::send(const Message& message) {
+  if (transport_ == nullptr || closing_ || !encode(message, out_)) return false;
+  bool sent = transport_->send(kServerPeer, out_);
+  if (sent) transport_->flush();
+  return sent;
+}
+
+bool Client::sendSealed(Bytes plain) {
+  sealed_.clear();
+  sealed_.push_back(static_cast<std::uint8_t>(MessageType::Sealed));
+  return secure_.seal(plain, sealed_) && transport_->send(kServerPeer, sealed_);
+}
+
+}  // namespace net
+
+namespace net {
+
+void Client::onConnect(PeerId) {
+  if (stage_ != Stage::Connecting || closing_) return;
+  keys_ = std::make_unique<KeyPair>();
+  stage_ = Stage::Hello;
+  send(msg::Hello{kProtocolVersion, appVersion_, keys_->publicKey(), clock_.now()});
+}
+
+}  // namespace net

@@ -1,0 +1,169 @@
+#pragma once
+// The networking client of one device: connection, lobby, rooms, players, networked objects,
+// remote calls, server time and ping. One per device, no globals; several run side by side
+// in one process (tests, bots).
+//
+// Everything happens on the caller's thread. Operations queue what they send; `poll`, called
+// once per frame, services the connection and returns the events since the previous poll.
+//
+// Online: `connect` reaches a relay (by "host:port" over UDP, or over any Transport such as
+// the virtual network); the lobby of `appVersion` is joined by itself ("joined lobby").
+// Offline (`startOffline`): the same calls served inside the process for one player, who
+// is always master; time is the local clock, "all via server" and calls to oneself come
+// back at the next poll, creations and destroys take effect at once.
+//
+// Promises the game relies on:
+// - `instantiate` returns the new view number at once (from the local actor's own range)
+//   and the object is known locally at once; the creator gets no "object created" for it,
+//   everyone else does, and so does every later newcomer, right after "joined room". If the
+//   relay refuses the creation, "object destroyed" takes it back. The same for `destroy`:
+//   local at once, reported to the others.
+// - A call to All is not echoed back: the caller runs its own copy itself. A call to All
+//   via server comes back to the caller in the relay's order. Every received call carries
+//   the sender the relay stamped and the relay's time.
+// - In steady state a call of numbers and vectors allocates nothing, sent or received.
+
+#include "net/Args.h"
+#include "net/CallNames.h"
+#include "net/ClientRoom.h"
+#include "net/Clock.h"
+#include "net/Events.h"
+#include "net/Messages.h"
+#include "net/SecureChannel.h"
+#include "net/ServerTimeEstimate.h"
+#include "net/Transport.h"
+
+#include <spdlog/logger.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace net {
+
+struct ClientOptions {
+  std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
+};
+
+class Client final : private TransportHandler {
+ public:
+  explicit Client(const Clock& clock, ClientOptions options = {});
+  ~Client() override;
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  // ---- connection ----
+  // Starts connecting (ends any earlier connection or offline session). False, with
+  // "failed to connect" at the next poll, when the address or the version is unusable.
+  bool connect(std::string_view address, std::string_view appVersion);
+  bool connect(std::unique_ptr<Transport> transport, std::string_view appVersion);
+  // Offline mode, in the lobby at once (no "joined lobby").
+  void startOffline();
+  // Leaves quietly: no event follows.
+  void disconnect();
+  bool isConnected() const;  // past the relay's welcome, or offline
+  bool isOffline() const { return mode_ == Mode::Offline; }
+  bool inLobby() const { return stage_ == Stage::Lobby; }
+  bool inRoom() const { return stage_ == Stage::Room; }
+
+  // ---- matchmaking (false when not in the lobby, or when not in a room for the last two) ----
+  bool joinRandomRoom();
+  bool createRoom(const RoomOptions& options);
+  bool leaveRoom();
+  bool setRoomOpen(bool open);  // the master's call
+
+  // ---- the room ----
+  const std::vector<ActorId>& players() const { return room_.players(); }  // in join order
+  ActorId localActor() const { return room_.localActor(); }
+  ActorId masterActor() const { return room_.master(); }
+  bool isMasterClient() const { return inRoom() && room_.isMaster(); }
+  RoomId roomId() const { return room_.id(); }
+  int roomMaxPlayers() const { return room_.maxPlayers(); }
+  bool roomIsOpen() const { return room_.isOpen(); }
+  // Asks the relay to make `actor` master; answered by "master request answered".
+  bool requestMasterClient(ActorId actor);
+
+  // ---- networked objects ----
+  // kNoView when not in a room, when the name is unusable, or for a room-owned object
+  // asked for by anyone but the master.
+  ViewId instantiate(std::string_view templateName, Vec3 position, Quat rotation, bool roomOwned = false);
+  // One's own objects; room-owned ones only as master. Scene views are never destroyed.
+  bool destroy(ViewId view);
+  const std::vector<ViewRecord>& views() const { return room_.views(); }
+  const ViewRecord* findView(ViewId view) const { return room_.findView(view); }
+
+  // ---- remote calls ----
+  // False when not in a room or when the call breaks a bound (name, arguments, size).
+  bool call(ViewId view, std::string_view name, const Args& args, Target target, bool secure = false);
+
+  // ---- time ----
+  double serverTime() const;  // seconds on the relay's clock, as estimated here
+  int ping() const;           // smoothed round trip in ms; 0 offline
+
+  // ---- events ----
+  // Services the connection; the events since the previous poll, valid until the next.
+  const std::vector<Event>& poll();
+
+ private:
+  enum class Mode { Disconnected, Online, Offline };
+  // In order: from Lobby on, the relay has welcomed us.
+  enum class Stage { None, Connecting, Hello, Lobby, Joining, Room, Leaving };
+
+  void onConnect(PeerId peer) override;
+  void onDisconnect(PeerId peer) override;
+  void onReceive(PeerId peer, Bytes packet) override;
+
+  void handle(const msg::Welcome& m);
+  void handle(const msg::Refused& m);
+  void handle(const msg::ServerFull& m);
+  void handle(const msg::Pong& m);
+  void handle(const msg::JoinRandomFailed& m);
+  void handle(msg::JoinedRoom& m);
+  void handle(const msg::LeftRoom& m);
+  void handle(const msg::PlayerEntered& m);
+  void handle(const msg::PlayerLeft& m);
+  void handle(const msg::MasterChanged& m);
+  void handle(const msg::MasterAnswer& m);
+  void handle(const msg::ObjectCreated& m);
+  void handle(const msg::ObjectDestroyed& m);
+  void handle(msg::CallDelivered& m);
+  void handle(const msg::StatsReply& m);
+  void handle(const msg::Sealed& m);
+
+  template <class Message>
+  bool send(const Message& message);
+  bool sendSealed(Bytes plain);
+  void sendPingIfDue();
+  // Ends the connection from inside a handler: reports `event` and closes after service.
+  template <class E>
+  void fail(E event, std::string_view why);
+  void reset();
+
+  const Clock& clock_;
+  std::shared_ptr<spdlog::logger> log_;
+  Mode mode_ = Mode::Disconnected;
+  Stage stage_ = Stage::None;
+  std::unique_ptr<Transport> transport_;
+  bool closing_ = false;
+  std::string appVersion_;
+  std::unique_ptr<KeyPair> keys_;
+  SecureChannel secure_;
+  ServerTimeEstimate time_;
+  double nextPing_ = 0.0;
+  int pingsSent_ = 0;
+
+  ClientRoom room_;
+  CallNames names_;
+  std::vector<Event> pending_;
+  std::vector<Event> delivered_;
+
+  // Reused for every packet, so steady traffic does not allocate.
+  RelayMessage incoming_;
+  RelayMessage inner_;
+  Buffer opened_;
+  Buffer out_;
+  Buffer sealed_;
+};
+
+}  // namespace net

@@ -1,0 +1,137 @@
+// How the client takes in what the relay sends.
+
+#include "net/Client.h"
+
+#include "net/Codec.h"
+
+namespace net {
+
+template <class E>
+void Client::fail(E event, std::string_view why) {
+  log_->warn("leaving the relay: {}", why);
+  pending_.emplace_back(std::move(event));
+  closing_ = true;
+  if (transport_ != nullptr) transport_->disconnect(kServerPeer);
+}
+
+void Client::onDisconnect(PeerId) {
+  if (closing_) return;
+  bool established = stage_ >= Stage::Lobby;
+  log_->info(established ? "connection to the relay lost" : "could not connect to the relay");
+  if (established) {
+    pending_.emplace_back(event::ConnectionLost{});
+  } else {
+    pending_.emplace_back(event::FailedToConnect{});
+  }
+  closing_ = true;
+}
+
+void Client::onReceive(PeerId, Bytes packet) {
+  if (closing_) return;
+  DecodeResult decoded = decode(packet, incoming_);
+  if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
+
+  bool greeting = std::holds_alternative<msg::Welcome>(incoming_) || std::holds_alternative<msg::Refused>(incoming_) ||
+                  std::holds_alternative<msg::ServerFull>(incoming_);
+  if ((stage_ == Stage::Hello) != greeting) {
+    return fail(stage_ == Stage::Hello ? Event{event::FailedToConnect{}} : Event{event::ConnectionLost{}},
+                "a message out of turn");
+  }
+  std::visit([this](auto& m) { handle(m); }, incoming_);
+}
+
+void Client::handle(const msg::Welcome& m) {
+  if (!secure_.startAsClient(*keys_, m.publicKey)) return fail(event::FailedToConnect{}, "unusable relay key");
+  double now = clock_.now();
+  time_.reset();
+  time_.addSample(m.clientTime, m.serverTime, now);
+  nextPing_ = now;
+  pingsSent_ = 0;
+  stage_ = Stage::Lobby;
+  pending_.emplace_back(event::JoinedLobby{});
+}
+
+void Client::handle(const msg::Refused& m) {
+  fail(event::FailedToConnect{}, std::string("refused by the relay: ").append(m.reason));
+}
+
+void Client::handle(const msg::ServerFull&) { fail(event::ServerFull{}, "the relay is full"); }
+
+void Client::handle(const msg::Pong& m) { time_.addSample(m.clientTime, m.serverTime, clock_.now()); }
+
+void Client::handle(const msg::StatsReply&) {}
+
+void Client::handle(const msg::JoinRandomFailed&) {
+  if (stage_ != Stage::Joining) return;
+  stage_ = Stage::Lobby;
+  pending_.emplace_back(event::JoinRandomFailed{});
+}
+
+void Client::handle(msg::JoinedRoom& m) {
+  if (stage_ != Stage::Joining) return;
+  room_.enter(m.room, m.maxPlayers, m.isOpen, m.localActor, m.master, std::move(m.players));
+  stage_ = Stage::Room;
+  pending_.emplace_back(event::JoinedRoom{});
+}
+
+void Client::handle(const msg::LeftRoom&) {
+  if (stage_ != Stage::Leaving) return;
+  stage_ = Stage::Lobby;
+  pending_.emplace_back(event::JoinedLobby{});
+}
+
+void Client::handle(const msg::PlayerEntered& m) {
+  if (!inRoom()) return;
+  room_.addPlayer(m.actor);
+  pending_.emplace_back(event::PlayerEntered{m.actor});
+}
+
+void Client::handle(const msg::PlayerLeft& m) {
+  if (!inRoom()) return;
+  room_.removePlayer(m.actor);
+  pending_.emplace_back(event::PlayerLeft{m.actor});
+}
+
+void Client::handle(const msg::MasterChanged& m) {
+  if (!inRoom()) return;
+  room_.setMaster(m.master);
+  pending_.emplace_back(event::MasterChanged{m.master});
+}
+
+void Client::handle(const msg::MasterAnswer& m) {
+  if (!inRoom()) return;
+  pending_.emplace_back(event::MasterRequestAnswered{m.accepted});
+}
+
+void Client::handle(const msg::ObjectCreated& m) {
+  if (!inRoom() || room_.findView(m.view) != nullptr) return;
+  ViewRecord record{m.view, std::string(m.templateName), m.owner, m.creator, m.position, m.rotation};
+  room_.addView(record);
+  pending_.emplace_back(event::ObjectCreated{std::move(record)});
+}
+
+void Client::handle(const msg::ObjectDestroyed& m) {
+  if (!inRoom() || !room_.removeView(m.view)) return;
+  pending_.emplace_back(event::ObjectDestroyed{m.view});
+}
+
+void Client::handle(msg::CallDelivered& m) {
+  if (!inRoom()) return;
+  std::string_view name = names_.intern(m.name);
+  if (name.empty()) {
+    log_->warn("too many distinct call names; \"{}\" from actor {} dropped", m.name, m.sender);
+    return;
+  }
+  pending_.emplace_back(event::CallReceived{m.view, name, std::move(m.args), m.sender, m.serverTime});
+}
+
+void Client::handle(const msg::Sealed& m) {
+  if (!secure_.open(m.sealed, opened_)) return fail(event::ConnectionLost{}, "a sealed message that does not open");
+  DecodeResult decoded = decode(opened_, inner_);
+  if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
+  auto* call = std::get_if<msg::CallDelivered>(&inner_);
+  if (call == nullptr) return fail(event::ConnectionLost{}, "a sealed message that is not a call");
+  handle(*call);
+}
+
+}  // namespace net

@@ -1,0 +1,216 @@
+#include "net/EnetTransport.h"
+
+#include "net/Types.h"
+
+#include <enet/enet.h>
+
+#include <charconv>
+#include <chrono>
+#include <string>
+#include <unordered_map>
+
+namespace net {
+namespace {
+
+constexpr std::size_t kMaxWaitingBytes = 256 * 1024;
+constexpr int kMaxEventsPerService = 4096;
+constexpr enet_uint32 kTimeoutMinMs = 3000;
+constexpr enet_uint32 kTimeoutMaxMs = 10000;
+// ENet itself gives up on a connection attempt only after some 15 s; a player is told sooner.
+constexpr auto kConnectTimeout = std::chrono::seconds(5);
+
+void* tagOf(PeerId id) { return reinterpret_cast<void*>(static_cast<std::uintptr_t>(id)); }
+PeerId idOf(const ENetPeer* peer) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(peer->data)); }
+
+void limitHost(ENetHost* host) {
+  host->maximumPacketSize = kMaxEnetPacketBytes;
+  host->maximumWaitingData = kMaxWaitingBytes;
+}
+
+bool parseAddress(std::string_view text, ENetAddress& address) {
+  std::string_view hostPart = text;
+  std::uint16_t port = kDefaultRelayPort;
+  if (auto colon = text.rfind(':'); colon != std::string_view::npos) {
+    hostPart = text.substr(0, colon);
+    std::string_view portPart = text.substr(colon + 1);
+    auto [end, error] = std::from_chars(portPart.data(), portPart.data() + portPart.size(), port);
+    if (error != std::errc{} || end != portPart.data() + portPart.size() || port == 0) return false;
+  }
+  if (hostPart.empty()) return false;
+  std::string host(hostPart);
+  if (enet_address_set_host(&address, host.c_str()) != 0) return false;
+  address.port = port;
+  return true;
+}
+
+}  // namespace
+
+struct EnetTransport::Impl {
+  ENetHost* host = nullptr;
+  bool isServer = false;
+  // Server side: the peers we still listen to. A client's only peer is its relay.
+  std::unordered_map<PeerId, ENetPeer*> peers;
+  PeerId nextId = 1;
+  ENetPeer* server = nullptr;
+  bool serverConnected = false;
+  std::chrono::steady_clock::time_point dialedAt = std::chrono::steady_clock::now();
+
+  ~Impl() {
+    if (host == nullptr) return;
+    // Leave politely: what is queued goes out once, then the other side is told at once
+    // (a relay that stops tells its clients, rather than letting them time out).
+    enet_host_flush(host);
+    if (server != nullptr) enet_peer_disconnect_now(server, 0);
+    for (auto& [id, peer] : peers) enet_peer_disconnect_now(peer, 0);
+    enet_host_destroy(host);
+  }
+
+  ENetPeer* find(PeerId id) const {
+    if (!isServer) return id == kServerPeer ? server : nullptr;
+    auto it = peers.find(id);
+    return it == peers.end() ? nullptr : it->second;
+  }
+};
+
+EnetTransport::EnetTransport(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+EnetTransport::~EnetTransport() = default;
+
+std::unique_ptr<EnetTransport> EnetTransport::listen(std::string_view host, std::uint16_t port,
+                                                     std::size_t maxPeers) {
+  if (enet_initialize() != 0) return nullptr;
+  ENetAddress address{};
+  address.host = ENET_HOST_ANY;
+  address.port = port;
+  if (!host.empty() && host != "0.0.0.0") {
+    std::string name(host);
+    if (enet_address_set_host(&address, name.c_str()) != 0) return nullptr;
+  }
+  std::size_t peers = std::min<std::size_t>(maxPeers, ENET_PROTOCOL_MAXIMUM_PEER_ID);
+  auto impl = std::make_unique<Impl>();
+  impl->isServer = true;
+  impl->host = enet_host_create(&address, peers, 1, 0, 0);
+  if (impl->host == nullptr) return nullptr;
+  limitHost(impl->host);
+  return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
+}
+
+std::unique_ptr<EnetTransport> EnetTransport::dial(std::string_view address) {
+  if (enet_initialize() != 0) return nullptr;
+  ENetAddress target{};
+  if (!parseAddress(address, target)) return nullptr;
+  auto impl = std::make_unique<Impl>();
+  impl->host = enet_host_create(nullptr, 1, 1, 0, 0);
+  if (impl->host == nullptr) return nullptr;
+  limitHost(impl->host);
+  impl->server = enet_host_connect(impl->host, &target, 1, 0);
+  if (impl->server == nullptr) return nullptr;
+  enet_peer_timeout(impl->server, 0, kTimeoutMinMs, kTimeoutMaxMs);
+  return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
+}
+
+std::uint16_t EnetTransport::port() const {
+  ENetAddress address{};
+  if (enet_socket_get_address(impl_->host->socket, &address) != 0) return 0;
+  return address.port;
+}
+
+bool EnetTransport::send(PeerId peer, Bytes packet) {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr) return false;
+  ENetPacket* p = enet_packet_create(packet.data(), packet.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (p == nullptr) return false;
+  if (enet_peer_send(target, 0, p) != 0) {
+    enet_packet_destroy(p);
+    return false;
+  }
+  return true;
+}
+
+void EnetTransport::broadcast(std::span<const PeerId> peers, Bytes packet) {
+  if (peers.empty()) return;
+  // One packet shared by every receiver; ENet counts its references.
+  ENetPacket* p = enet_packet_create(packet.data(), packet.size(), ENET_PACKET_FLAG_RELIABLE);
+  if (p == nullptr) return;
+  for (PeerId peer : peers) {
+    if (ENetPeer* target = impl_->find(peer)) enet_peer_send(target, 0, p);
+  }
+  if (p->referenceCount == 0) enet_packet_destroy(p);
+}
+
+std::string EnetTransport::describe(PeerId peer) const {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr) return Transport::describe(peer);
+  char ip[64] = {};
+  if (enet_address_get_host_ip(&target->address, ip, sizeof ip) != 0) return Transport::describe(peer);
+  return std::string(ip) + ":" + std::to_string(target->address.port);
+}
+
+void EnetTransport::flush() { enet_host_flush(impl_->host); }
+
+void EnetTransport::disconnect(PeerId peer) {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr) return;
+  if (impl_->isServer) {
+    impl_->peers.erase(peer);
+    target->data = nullptr;  // from now on its packets and its goodbye are ignored
+    enet_peer_disconnect_later(target, 0);
+  } else {
+    // What is queued goes out once, then the relay is told at once: the client is leaving.
+    enet_host_flush(impl_->host);
+    enet_peer_disconnect_now(target, 0);
+    impl_->server = nullptr;
+  }
+}
+
+void EnetTransport::service(TransportHandler& handler, int waitMs) {
+  ENetEvent event;
+  int timeout = waitMs;
+  for (int n = 0; n < kMaxEventsPerService; ++n) {
+    if (enet_host_service(impl_->host, &event, static_cast<enet_uint32>(timeout)) <= 0) break;
+    timeout = 0;
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        if (impl_->isServer) {
+          PeerId id = impl_->nextId++;
+          event.peer->data = tagOf(id);
+          enet_peer_timeout(event.peer, 0, kTimeoutMinMs, kTimeoutMaxMs);
+          impl_->peers.emplace(id, event.peer);
+          handler.onConnect(id);
+        } else if (event.peer == impl_->server) {
+          impl_->serverConnected = true;
+          handler.onConnect(kServerPeer);
+        }
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        if (impl_->isServer) {
+          PeerId id = idOf(event.peer);
+          event.peer->data = nullptr;
+          if (id != 0 && impl_->peers.erase(id) > 0) handler.onDisconnect(id);
+        } else if (event.peer == impl_->server) {
+          impl_->server = nullptr;
+          handler.onDisconnect(kServerPeer);
+        }
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        bool listening = impl_->isServer ? idOf(event.peer) != 0 : event.peer == impl_->server;
+        if (listening) {
+          PeerId id = impl_->isServer ? idOf(event.peer) : kServerPeer;
+          handler.onReceive(id, Bytes(event.packet->data, event.packet->dataLength));
+        }
+        enet_packet_destroy(event.packet);
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE: break;
+    }
+  }
+  if (impl_->server != nullptr && !impl_->serverConnected &&
+      std::chrono::steady_clock::now() - impl_->dialedAt > kConnectTimeout) {
+    enet_peer_reset(impl_->server);
+    impl_->server = nullptr;
+    handler.onDisconnect(kServerPeer);
+    return;
+  }
+  enet_host_flush(impl_->host);
+}
+
+}  // namespace net

@@ -1,0 +1,27 @@
+#pragma once
+// A token bucket: `rate` messages a second on average, up to `burst` at once.
+
+namespace net {
+
+class RateLimit {
+ public:
+  RateLimit(double rate, double burst) : rate_(rate), burst_(burst), tokens_(burst) {}
+
+  // Takes one token at time `now`; false when the bucket is empty.
+  bool take(double now) {
+    tokens_ = tokens_ + (now - last_) * rate_;
+    if (tokens_ > burst_) tokens_ = burst_;
+    last_ = now;
+    if (tokens_ < 1.0) return false;
+    tokens_ -= 1.0;
+    return true;
+  }
+
+ private:
+  double rate_;
+  double burst_;
+  double tokens_;
+  double last_ = 0.0;
+};
+
+}  // namespace net

@@ -1,0 +1,350 @@
+#include "net/Relay.h"
+
+#include "net/Codec.h"
+#include "net/Limits.h"
+
+#include <spdlog/spdlog.h>
+
+#include <ctime>
+
+namespace net {
+namespace {
+
+constexpr double kSweepSeconds = 1.0;
+constexpr double kRateWarningSeconds = 5.0;
+
+// CPU time of the calling thread: the relay's loop, whether it has a process to itself or
+// runs inside the game.
+double loopCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+std::uint64_t seedOf(std::uint64_t seed) { return seed != 0 ? seed : std::random_device{}(); }
+
+}  // namespace
+
+struct Relay::Peer {
+  enum class State { AwaitingHello, InLobby, InRoom };
+
+  Peer(PeerId id, double now, const RelayOptions& options)
+      : id(id), connectedAt(now), budget(options.messagesPerSecond, options.messageBurst) {}
+
+  PeerId id;
+  State state = State::AwaitingHello;
+  double connectedAt;
+  std::string appVersion;
+  SecureChannel secure;
+  Room* room = nullptr;
+  ActorId actor = 0;
+  RateLimit budget;
+  double lastRateWarning = -kRateWarningSeconds;
+  std::uint64_t overBudget = 0;
+};
+
+Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOptions options)
+    : transport_(std::move(transport)),
+      clock_(clock),
+      options_(std::move(options)),
+      log_(options_.log ? options_.log : spdlog::default_logger()),
+      random_(seedOf(options_.seed)) {
+  lastHealth_ = clock_.now();
+  cpuAtHealth_ = loopCpuSeconds();
+}
+
+Relay::~Relay() = default;
+
+void Relay::step(int waitMs) {
+  transport_->service(*this, waitMs);
+  runTimers(clock_.now());
+  transport_->flush();
+}
+
+void Relay::run(int waitMs) {
+  while (!stopping()) step(waitMs);
+}
+
+RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_, messages_}; }
+
+// ---- connections ----
+
+void Relay::onConnect(PeerId id) {
+  peers_[id] = std::make_unique<Peer>(id, clock_.now(), options_);
+  log_->debug("connection from {}", transport_->describe(id));
+}
+
+void Relay::onDisconnect(PeerId id) {
+  if (peers_.contains(id)) {
+    log_->debug("{} disconnected", transport_->describe(id));
+    forget(id);
+  }
+}
+
+void Relay::forget(PeerId id) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = *it->second;
+  if (peer.state == Peer::State::InRoom) leaveRoom(peer);
+  if (peer.state != Peer::State::AwaitingHello) --players_;
+  peers_.erase(it);
+}
+
+void Relay::drop(Peer& peer, std::string_view reason) {
+  PeerId id = peer.id;
+  log_->warn("dropping client {} (actor {}): {}", transport_->describe(id), peer.actor, reason);
+  transport_->disconnect(id);
+  forget(id);
+}
+
+void Relay::onReceive(PeerId id, Bytes packet) {
+  auto it = peers_.find(id);
+  if (it == peers_.end()) return;
+  Peer& peer = *it->second;
+  ++messages_;
+
+  if (packet.size() > limits::kMaxPacketBytes) return drop(peer, "oversized packet");
+  DecodeResult decoded = decode(packet, incoming_);
+  if (!decoded) return drop(peer, decoded.error);
+
+  bool hello = std::holds_alternative<msg::Hello>(incoming_);
+  if (peer.state == Peer::State::AwaitingHello && !hello) return drop(peer, "spoke before its hello");
+  if (peer.state != Peer::State::AwaitingHello && hello) return drop(peer, "a second hello");
+  if (!hello && !peer.budget.take(clock_.now())) {
+    ++peer.overBudget;
+    if (clock_.now() - peer.lastRateWarning >= kRateWarningSeconds) {
+      peer.lastRateWarning = clock_.now();
+      log_->warn("{} (actor {}) is over its message budget; {} messages dropped so far",
+                 transport_->describe(id), peer.actor, peer.overBudget);
+    }
+    return;
+  }
+  std::visit([this, &peer](const auto& m) { handle(peer, m); }, incoming_);
+}
+
+void Relay::handle(Peer& peer, const msg::Hello& m) {
+  if (m.protocol != kProtocolVersion) {
+    send(peer, msg::Refused{"unsupported protocol version"});
+    log_->info("{} speaks protocol {}, refused", transport_->describe(peer.id), m.protocol);
+    transport_->disconnect(peer.id);
+    return forget(peer.id);
+  }
+  if (players_ >= options_.maxPlayers) {
+    send(peer, msg::ServerFull{});
+    log_->info("{} refused: server full ({} players)", transport_->describe(peer.id), players_);
+    transport_->disconnect(peer.id);
+    return forget(peer.id);
+  }
+  if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
+  peer.appVersion = m.appVersion;
+  peer.state = Peer::State::InLobby;
+  ++players_;
+  send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now()});
+}
+
+void Relay::handle(Peer& peer, const msg::Ping& m) { send(peer, msg::Pong{m.clientTime, clock_.now()}); }
+
+void Relay::handle(Peer& peer, const msg::StatsRequest&) {
+  send(peer, msg::StatsReply{static_cast<std::uint32_t>(rooms_), static_cast<std::uint32_t>(players_), messages_,
+                             loopCpuSeconds(), clock_.now()});
+}
+
+// ---- rooms ----
+
+void Relay::handle(Peer& peer, const msg::JoinRandomRoom&) {
+  if (peer.state != Peer::State::InLobby) return;
+  auto lobby = lobbies_.find(peer.appVersion);
+  Room* room = lobby == lobbies_.end() ? nullptr : lobby->second.pickRandom(random_);
+  if (room == nullptr) return send(peer, msg::JoinRandomFailed{});
+  enterRoom(peer, *room);
+}
+
+void Relay::handle(Peer& peer, const msg::CreateRoom& m) {
+  if (peer.state != Peer::State::InLobby) return;
+  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options);
+  ++rooms_;
+  log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, m.options.maxPlayers);
+  enterRoom(peer, room);
+}
+
+void Relay::enterRoom(Peer& peer, Room& room) {
+  peer.actor = room.join(peer.id);
+  peer.room = &room;
+  peer.state = Peer::State::InRoom;
+
+  msg::JoinedRoom joined{room.id(), room.options().maxPlayers, room.isOpen(), peer.actor, room.master(), {}};
+  for (const RoomMember& m : room.members()) joined.players.push_back(m.actor);
+  send(peer, joined);
+  // The newcomer learns of every live object, in creation order; no call is replayed.
+  for (const RoomObject& o : room.objects()) {
+    send(peer, msg::ObjectCreated{o.view, o.templateName, o.owner, o.creator, o.position, o.rotation});
+  }
+  sendToRoom(room, peer.actor, msg::PlayerEntered{peer.actor});
+}
+
+void Relay::handle(Peer& peer, const msg::LeaveRoom&) {
+  if (peer.state == Peer::State::InRoom) leaveRoom(peer);
+  send(peer, msg::LeftRoom{});
+}
+
+void Relay::leaveRoom(Peer& peer) {
+  Room& room = *peer.room;
+  ActorId actor = peer.actor;
+  peer.room = nullptr;
+  peer.actor = 0;
+  peer.state = Peer::State::InLobby;
+
+  Room::Departure departure = room.leave(actor);
+  for (ViewId view : departure.destroyed) sendToRoom(room, 0, msg::ObjectDestroyed{view});
+  sendToRoom(room, 0, msg::PlayerLeft{actor});
+  if (departure.masterChanged) sendToRoom(room, 0, msg::MasterChanged{room.master()});
+
+  if (room.empty()) {
+    auto lobby = lobbies_.find(peer.appVersion);
+    log_->debug("room {} closed", room.id());
+    lobby->second.remove(room);
+    --rooms_;
+    if (lobby->second.empty()) lobbies_.erase(lobby);
+  }
+}
+
+void Relay::handle(Peer& peer, const msg::SetRoomOpen& m) {
+  if (peer.state != Peer::State::InRoom) return;
+  if (peer.room->master() != peer.actor) {
+    log_->debug("actor {} is not master and may not open or close room {}", peer.actor, peer.room->id());
+    return;
+  }
+  peer.room->setOpen(m.open);
+}
+
+void Relay::handle(Peer& peer, const msg::RequestMaster& m) {
+  if (peer.state != Peer::State::InRoom) return;
+  Room& room = *peer.room;
+  ActorId before = room.master();
+  bool accepted = room.requestMaster(peer.actor, m.actor);
+  send(peer, msg::MasterAnswer{accepted});
+  if (accepted && room.master() != before) sendToRoom(room, 0, msg::MasterChanged{room.master()});
+}
+
+void Relay::handle(Peer& peer, const msg::Instantiate& m) {
+  if (peer.state != Peer::State::InRoom) return;
+  Room& room = *peer.room;
+  Room::Refusal refusal = room.create(peer.actor, m);
+  if (refusal != Room::Refusal::None) {
+    log_->warn("actor {} may not create view {} in room {}: {}", peer.actor, m.view, room.id(), describe(refusal));
+    // The creator already shows the object: take it back, unless the number names a live one.
+    if (refusal != Room::Refusal::ViewInUse) send(peer, msg::ObjectDestroyed{m.view});
+    return;
+  }
+  const RoomObject& o = room.objects().back();
+  sendToRoom(room, peer.actor, msg::ObjectCreated{o.view, o.templateName, o.owner, o.creator, o.position, o.rotation});
+}
+
+void Relay::handle(Peer& peer, const msg::Destroy& m) {
+  if (peer.state != Peer::State::InRoom) return;
+  Room& room = *peer.room;
+  Room::Refusal refusal = room.destroy(peer.actor, m.view);
+  if (refusal != Room::Refusal::None) {
+    log_->debug("actor {} may not destroy view {} in room {}: {}", peer.actor, m.view, room.id(), describe(refusal));
+    return;
+  }
+  sendToRoom(room, peer.actor, msg::ObjectDestroyed{m.view});
+}
+
+// ---- calls ----
+
+void Relay::handle(Peer& peer, const msg::Call& m) { forward(peer, m, false); }
+
+void Relay::handle(Peer& peer, const msg::Sealed& m) {
+  if (!peer.secure.open(m.sealed, opened_)) return drop(peer, "a sealed message that does not open");
+  DecodeResult decoded = decode(opened_, inner_);
+  if (!decoded) return drop(peer, decoded.error);
+  const auto* call = std::get_if<msg::Call>(&inner_);
+  if (call == nullptr) return drop(peer, "a sealed message that is not a call");
+  forward(peer, *call, true);
+}
+
+void Relay::forward(Peer& peer, const msg::Call& m, bool secure) {
+  if (peer.state != Peer::State::InRoom) return;
+  Room& room = *peer.room;
+  if (!room.hasView(m.view)) {
+    log_->debug("call \"{}\" from actor {} on unknown view {} dropped", m.name, peer.actor, m.view);
+    return;
+  }
+  receivers_.clear();
+  for (const RoomMember& member : room.members()) {
+    bool wanted = false;
+    switch (m.target.kind) {
+      case TargetKind::All:
+      case TargetKind::Others: wanted = member.actor != peer.actor; break;
+      case TargetKind::One: wanted = member.actor == m.target.actor; break;
+      case TargetKind::AllViaServer: wanted = true; break;
+    }
+    if (wanted) receivers_.push_back(member.peer);
+  }
+  if (receivers_.empty()) return;
+
+  // The sender is the connection's own actor, whatever the packet says.
+  msg::CallDelivered delivered{m.view, m.name, peer.actor, clock_.now(), {}};
+  delivered.args = m.args;
+  if (!encode(delivered, out_)) {
+    log_->warn("call \"{}\" from actor {} does not fit a packet once stamped; dropped", m.name, peer.actor);
+    return;
+  }
+  if (!secure) return transport_->broadcast(receivers_, out_);
+  for (PeerId id : receivers_) {
+    auto it = peers_.find(id);
+    if (it != peers_.end()) sendSealed(*it->second, out_);
+  }
+}
+
+// ---- sending ----
+
+void Relay::sendSealed(Peer& peer, Bytes plain) {
+  sealed_.clear();
+  sealed_.push_back(static_cast<std::uint8_t>(MessageType::Sealed));
+  if (peer.secure.seal(plain, sealed_)) transport_->send(peer.id, sealed_);
+}
+
+template <class Message>
+void Relay::send(Peer& peer, const Message& message) {
+  if (encode(message, out_)) transport_->send(peer.id, out_);
+}
+
+template <class Message>
+void Relay::sendToRoom(const Room& room, ActorId except, const Message& message) {
+  if (!encode(message, out_)) return;
+  receivers_.clear();
+  for (const RoomMember& member : room.members()) {
+    if (member.actor != except) receivers_.push_back(member.peer);
+  }
+  transport_->broadcast(receivers_, out_);
+}
+
+// ---- timers ----
+
+void Relay::runTimers(double now) {
+  if (now < nextSweep_) return;
+  nextSweep_ = now + kSweepSeconds;
+
+  std::vector<PeerId> silent;
+  for (const auto& [id, peer] : peers_) {
+    if (peer->state == Peer::State::AwaitingHello && now - peer->connectedAt > options_.helloTimeout) {
+      silent.push_back(id);
+    }
+  }
+  for (PeerId id : silent) drop(*peers_.at(id), "no hello in time");
+
+  if (options_.healthSeconds > 0.0 && now - lastHealth_ >= options_.healthSeconds) {
+    double span = now - lastHealth_;
+    double cpu = loopCpuSeconds();
+    log_->info("health: {} rooms, {} players, {} connections, {:.1f} messages/s, cpu {:.1f}%", rooms_, players_,
+               peers_.size(), static_cast<double>(messages_ - messagesAtHealth_) / span,
+               100.0 * (cpu - cpuAtHealth_) / span);
+    lastHealth_ = now;
+    messagesAtHealth_ = messages_;
+    cpuAtHealth_ = cpu;
+  }
+}
+
+}  // namespace net

@@ -1,0 +1,134 @@
+#pragma once
+// The relay: lobbies per application version, rooms, the master client, networked objects
+// and the forwarding of remote calls, over any Transport and on any Clock.
+//
+// One loop on one thread: `step` services the transport and runs the relay's timers; `run`
+// steps until `stop`, which any thread may call (the game embeds a relay on a background
+// thread of its own and stops it that way). Nothing else is thread-safe.
+//
+// What the relay promises its clients:
+// - every delivered call carries the true sender's actor number and the relay's time when
+//   it forwarded it; no client message has a sender field, and anything that is not a
+//   well-formed client message drops the client that sent it, with the reason in the log;
+// - calls and operations of one sender reach everyone in the order they were sent;
+// - a newcomer gets "joined room", then the creation of every live object in creation
+//   order, and no earlier call (nothing is ever buffered);
+// - a client that sends more than its budget of messages has the excess dropped.
+
+#include "net/Clock.h"
+#include "net/Lobby.h"
+#include "net/Messages.h"
+#include "net/RateLimit.h"
+#include "net/SecureChannel.h"
+#include "net/Transport.h"
+
+#include <spdlog/logger.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace net {
+
+struct RelayOptions {
+  std::size_t maxPlayers = 1000;      // server-wide; one more is told "server full"
+  double healthSeconds = 0.0;         // a health line in the log this often; 0 for none
+  double messagesPerSecond = 200.0;   // each client's budget, on average ...
+  double messageBurst = 400.0;        // ... and at once
+  double helloTimeout = 10.0;         // a connection that says nothing this long is closed
+  std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
+  std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
+};
+
+struct RelayStats {
+  std::size_t connections = 0;  // including those still before their hello
+  std::size_t players = 0;      // past their hello: in a lobby or in a room
+  std::size_t rooms = 0;
+  std::uint64_t messages = 0;   // received since the start
+};
+
+class Relay final : private TransportHandler {
+ public:
+  Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOptions options = {});
+  ~Relay() override;
+  Relay(const Relay&) = delete;
+  Relay& operator=(const Relay&) = delete;
+
+  // One turn of the loop: waits up to waitMs for traffic, handles all of it, runs the timers.
+  void step(int waitMs = 0);
+  // Steps until stop() is called.
+  void run(int waitMs = 5);
+  // Thread-safe: asks run() to return after its current step.
+  void stop() { stopping_.store(true); }
+  bool stopping() const { return stopping_.load(); }
+
+  RelayStats stats() const;
+  const PublicKey& publicKey() const { return keys_.publicKey(); }
+
+ private:
+  struct Peer;
+
+  void onConnect(PeerId peer) override;
+  void onDisconnect(PeerId peer) override;
+  void onReceive(PeerId peer, Bytes packet) override;
+
+  void handle(Peer& peer, const msg::Hello& m);
+  void handle(Peer& peer, const msg::Ping& m);
+  void handle(Peer& peer, const msg::JoinRandomRoom& m);
+  void handle(Peer& peer, const msg::CreateRoom& m);
+  void handle(Peer& peer, const msg::LeaveRoom& m);
+  void handle(Peer& peer, const msg::SetRoomOpen& m);
+  void handle(Peer& peer, const msg::RequestMaster& m);
+  void handle(Peer& peer, const msg::Instantiate& m);
+  void handle(Peer& peer, const msg::Destroy& m);
+  void handle(Peer& peer, const msg::Call& m);
+  void handle(Peer& peer, const msg::StatsRequest& m);
+  void handle(Peer& peer, const msg::Sealed& m);
+  void forward(Peer& peer, const msg::Call& m, bool secure);
+
+  void enterRoom(Peer& peer, Room& room);
+  void leaveRoom(Peer& peer);
+  void forget(PeerId id);
+  void drop(Peer& peer, std::string_view reason);
+  void runTimers(double now);
+
+  template <class Message>
+  void send(Peer& peer, const Message& message);
+  template <class Message>
+  void sendToRoom(const Room& room, ActorId except, const Message& message);
+  void sendSealed(Peer& peer, Bytes plain);
+
+  std::unique_ptr<Transport> transport_;
+  const Clock& clock_;
+  RelayOptions options_;
+  std::shared_ptr<spdlog::logger> log_;
+  KeyPair keys_;
+  std::mt19937_64 random_;
+  std::atomic<bool> stopping_{false};
+
+  std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+  std::unordered_map<std::string, Lobby> lobbies_;
+  std::size_t players_ = 0;
+  std::size_t rooms_ = 0;
+  RoomId nextRoom_ = 1;
+
+  // Reused for every packet, so steady traffic does not allocate.
+  ClientMessage incoming_;
+  ClientMessage inner_;
+  Buffer opened_;
+  Buffer out_;
+  Buffer sealed_;
+  std::vector<PeerId> receivers_;
+
+  std::uint64_t messages_ = 0;
+  std::uint64_t messagesAtHealth_ = 0;
+  double nextSweep_ = 0.0;
+  double lastHealth_ = 0.0;
+  double cpuAtHealth_ = 0.0;
+};
+
+}  // namespace net

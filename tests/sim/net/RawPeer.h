@@ -1,0 +1,82 @@
+#pragma once
+// A hand-driven connection to the relay for tests that must say what no real client says:
+// forged senders, garbage, oversized packets. It speaks the protocol only as far as asked.
+
+#include "net/Codec.h"
+#include "net/SecureChannel.h"
+#include "net/Transport.h"
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace net::testing {
+
+class RawPeer final : public TransportHandler {
+ public:
+  explicit RawPeer(std::unique_ptr<Transport> transport) : transport_(std::move(transport)) {}
+
+  void pump() {
+    transport_->service(*this, 0);
+    transport_->flush();
+  }
+
+  bool sendBytes(Bytes packet) { return transport_->send(kServerPeer, packet); }
+  template <class Message>
+  bool send(const Message& message) {
+    Buffer bytes;
+    return encode(message, bytes) && sendBytes(bytes);
+  }
+  // Sends a message sealed with this connection's keys (after the welcome).
+  template <class Message>
+  bool sendSealed(const Message& message) {
+    Buffer plain;
+    Buffer sealed{static_cast<std::uint8_t>(MessageType::Sealed)};
+    return encode(message, plain) && secure_.seal(plain, sealed) && sendBytes(sealed);
+  }
+
+  void hello(std::string_view appVersion) { send(msg::Hello{kProtocolVersion, appVersion, keys_.publicKey(), 0.0}); }
+
+  bool connected() const { return connected_; }
+  bool disconnected() const { return disconnected_; }
+  // Every relay message received so far, decoded (sealed ones opened).
+  template <class M>
+  std::vector<M> received() const {
+    std::vector<M> out;
+    for (const Buffer& packet : packets_) {
+      RelayMessage m;
+      if (decode(packet, m) && std::holds_alternative<M>(m)) out.push_back(std::get<M>(m));
+    }
+    return out;
+  }
+  bool welcomed() const { return !received<msg::Welcome>().empty(); }
+  ActorId actor() const {
+    auto joined = received<msg::JoinedRoom>();
+    return joined.empty() ? 0 : joined.back().localActor;
+  }
+
+ private:
+  void onConnect(PeerId) override { connected_ = true; }
+  void onDisconnect(PeerId) override { disconnected_ = true; }
+  void onReceive(PeerId, Bytes packet) override {
+    RelayMessage m;
+    if (decode(packet, m)) {
+      if (auto* welcome = std::get_if<msg::Welcome>(&m)) secure_.startAsClient(keys_, welcome->publicKey);
+      if (auto* sealed = std::get_if<msg::Sealed>(&m)) {
+        Buffer opened;
+        if (secure_.open(sealed->sealed, opened)) packets_.push_back(opened);
+        return;
+      }
+    }
+    packets_.emplace_back(packet.begin(), packet.end());
+  }
+
+  std::unique_ptr<Transport> transport_;
+  KeyPair keys_;
+  SecureChannel secure_;
+  bool connected_ = false;
+  bool disconnected_ = false;
+  std::vector<Buffer> packets_;
+};
+
+}  // namespace net::testing
