@@ -1,20 +1,84 @@
+// salvo: the game. In a window by default; `--headless` plays without window, GPU or sound;
+// `salvo prefs ...` reads and writes the preference store as the game does.
 #include <CLI/CLI.hpp>
 
+#include <cstdlib>
 #include <iostream>
 
+#include "GameDevice.h"
+#include "HeadlessGame.h"
 #include "PrefsCommand.h"
+#include "game/menu/PlayerStats.h"
+#include "game/scenes/GameContent.h"
+
+namespace {
+
+bool hasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"Salvo, a naval battle game"};
-  std::optional<std::filesystem::path> configFile;
-  app.add_option("--config", configFile, "Settings file (default: salvo.json in the config directory)");
+  salvo::GameOptions options;
+  app.add_option("--config", options.configFile, "settings file (default: salvo.json in the config directory)");
+  bool headless = false;
+  std::string name;
+  float seconds = 60.0f;
+  bool autopilot = false;
+  std::optional<std::filesystem::path> report;
+  std::optional<double> reportAt;
+  std::optional<std::filesystem::path> trace;
+  int mapSeconds = 0;
+  int pauseSeconds = 0;
+  app.add_flag("--headless", headless, "play without a window: no GPU, no sound");
+  app.add_option("--name", name, "the captain's name (stored as the player's name)");
+  app.add_option("--relay", options.relay, "the room relay, HOST:PORT (default: the settings', else one started here)");
+  app.add_option("--seconds", seconds, "headless: how long to play")->check(CLI::PositiveNumber)->capture_default_str();
+  app.add_flag("--autopilot", autopilot, "a captain sails and fires the local ship");
+  app.add_option("--report", report, "headless: write what this device knows of the battle as JSON at the end");
+  app.add_option("--report-at", reportAt, "headless: take the report when the server time reaches this many seconds");
+  app.add_option("--trace", trace, "headless: write every call received as a JSON line to this file");
+  app.add_option("--seed", options.seed, "the device's random seed (default: from the clock)");
+  app.add_option("--log-level", options.logLevel, "trace, debug, info, warn, error or off")
+      ->check(CLI::IsMember({"trace", "debug", "info", "warn", "error", "off"}))
+      ->capture_default_str();
+  app.add_option("--map-seconds", mapSeconds, "length of every map, the first included (testing)")->check(CLI::PositiveNumber);
+  app.add_option("--pause-seconds", pauseSeconds, "the pause between maps (testing)")->check(CLI::PositiveNumber);
   salvo::PrefsRequest prefs;
   CLI::App& prefsCommand = salvo::addPrefsCommand(app, prefs);
   CLI11_PARSE(app, argc, argv);
 
-  if (prefsCommand.parsed()) {
-    return salvo::runPrefsCommand(prefs, configFile, platform::processEnvironment(), std::cout, std::cerr);
+  const platform::Environment env = platform::processEnvironment();
+  if (prefsCommand.parsed()) return salvo::runPrefsCommand(prefs, options.configFile, env, std::cout, std::cerr);
+
+  if (!headless && !hasDisplay()) {
+    std::cout << "No display here: playing a " << seconds << "-second battle against AI ships without a window.\n";
+    headless = true;
+    autopilot = true;
   }
-  std::cout << "The battle is not built yet. What works now: salvo prefs get|set|list (see salvo prefs --help).\n";
-  return 0;
+
+  auto game = salvo::makeGameDevice(options, env);
+  if (!game) {
+    std::cerr << "salvo: " << game.error().message << '\n';
+    return 2;
+  }
+  engine::Device& device = *game.value().device;
+  {
+    engine::Device::Scope scope(device);
+    if (!name.empty()) game::PlayerStats::setIME(name);
+  }
+  game::BattleSetup setup{.autopilot = autopilot};
+  if (mapSeconds > 0) setup.mapSeconds = mapSeconds;
+  if (pauseSeconds > 0) setup.pauseSeconds = pauseSeconds;
+
+  if (headless) {
+    device.local<game::BattleSetup>() = setup;
+    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace}, std::cout);
+  }
+  std::cerr << "salvo: the window is not built yet; run with --headless\n";
+  return 2;
 }

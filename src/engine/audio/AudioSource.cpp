@@ -59,7 +59,7 @@ float AudioSource::GainAt(Vector3 listener) const {
   if (d > maxDistance)
     falloff = 0.0f;
   else if (d > minDistance)
-    falloff = minDistance / d;
+    falloff = rolloffMode == AudioRolloffMode::Linear ? (maxDistance - d) / (maxDistance - minDistance) : minDistance / d;
   float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
   return std::clamp(volume, 0.0f, 1.0f) * (1.0f - blend + blend * falloff);
 }

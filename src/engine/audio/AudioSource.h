@@ -16,6 +16,10 @@
 
 namespace engine {
 
+// How a source fades between minDistance and maxDistance: as minDistance / d (a point
+// source in open air), or in a straight line down to silence at maxDistance.
+enum class AudioRolloffMode { Logarithmic, Linear };
+
 class AudioSource final : public Component {
  public:
   struct OneShot {
@@ -33,6 +37,7 @@ class AudioSource final : public Component {
   float spatialBlend = 0.0f;  // 0: heard the same everywhere, 1: fully by distance
   float minDistance = 1.0f;   // full volume up to here
   float maxDistance = 500.0f; // silent beyond here
+  AudioRolloffMode rolloffMode = AudioRolloffMode::Logarithmic;
 
   const std::shared_ptr<AudioClip>& clip() const { return clip_; }
   // A different clip stops what is playing.
@@ -54,7 +59,8 @@ class AudioSource final : public Component {
   const std::vector<OneShot>& oneShots() const;
 
   // Loudness heard at `listener`, 0..1: volume times the distance falloff blended in by
-  // spatialBlend. The falloff is minDistance / d beyond minDistance, and 0 beyond maxDistance.
+  // spatialBlend. The falloff is 1 up to minDistance and 0 beyond maxDistance; between them
+  // it is minDistance / d (Logarithmic) or falls in a straight line from 1 to 0 (Linear).
   float GainAt(Vector3 listener) const;
 
   void OnEnable() override;

@@ -7,6 +7,7 @@
 // destruction first collect the objects they touch and then run the hooks, so a hook may
 // re-parent, activate or destroy without breaking the walk.
 #include <cstdint>
+#include <deque>
 #include <string_view>
 #include <vector>
 
@@ -105,7 +106,9 @@ class Scene {
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<GameObject*> dying_;
   std::vector<Component*> dyingComponents_;
-  std::vector<std::vector<GameObject*>> scratch_;
+  // A deque: a nested walk (a hook that wakes or destroys a tree) adds a list without
+  // moving the lists the outer walks are using.
+  std::deque<std::vector<GameObject*>> scratch_;
   int scratchDepth_ = 0;
 };
 

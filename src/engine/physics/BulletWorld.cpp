@@ -512,7 +512,14 @@ void BulletWorld::collectTouches() {
   }
   // One touch per pair: the first contact found stands for it.
   auto key = [](const Touch& t) { return PairKey{t.idA, t.idB}; };
-  std::stable_sort(touches_.begin(), touches_.end(), [&](const Touch& x, const Touch& y) { return key(x) < key(y); });
+  // A stable insertion sort: a step has few touches, and std::stable_sort would take a
+  // temporary buffer from the heap every step.
+  for (std::size_t i = 1; i < touches_.size(); ++i) {
+    Touch t = touches_[i];
+    std::size_t j = i;
+    for (; j > 0 && key(t) < key(touches_[j - 1]); --j) touches_[j] = touches_[j - 1];
+    touches_[j] = t;
+  }
   touches_.erase(std::unique(touches_.begin(), touches_.end(), [&](const Touch& x, const Touch& y) { return key(x) == key(y); }),
                  touches_.end());
 }

@@ -16,6 +16,11 @@
 
 namespace engine {
 
+// How a particle faces the camera: a square turned to the camera (smoke, fire, snow), one
+// stretched along its flight (rain, spray), or one lying flat on the water (rings of a
+// splash, bow waves).
+enum class ParticleRenderMode { Billboard, Stretched, Horizontal };
+
 struct ParticleParameters {
   float lifetime = 1.0f;           // seconds a particle lives
   float startSpeed = 5.0f;         // units per second along the emission direction
@@ -26,6 +31,10 @@ struct ParticleParameters {
   float gravity = 0.0f;            // units/s² pulling down (negative lifts: smoke)
   float spread = 25.0f;            // half angle in degrees of the cone around the direction
   int maxParticles = 1000;         // alive at once; more are not born
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+  // Particles are born at random inside a box of this size around the point (rain and snow
+  // over the area around the camera); zero: at the point itself.
+  Vector3 emissionBox = Vector3::zero();
 };
 
 struct EmissionRequest {

@@ -20,6 +20,8 @@ class Image final : public Graphic {
  public:
   Image() : Graphic(true) {}
 
+  // The desktop renderer's sprites: "circle", "ring", "knob", "crosshair", "arrow",
+  // "rounded", "panel", "button" (the last three nine-sliced), "gradient", "drops", "frost".
   std::string sprite;
   ImageType type = ImageType::Simple;
   FillMethod fillMethod = FillMethod::Horizontal;

@@ -1,9 +1,14 @@
 #pragma once
-// What a battle's ships ask of the match controller on the "_Scripts" object: the
-// free-for-all controller, the team battle controller, or a test's stand-in.
+// What a battle's ships and its map ask of the match controller on the "_Scripts" object:
+// the free-for-all controller, the team battle controller, or a test's stand-in.
 #include "engine/core/GameObject.h"
 
 namespace game {
+
+// The fixed view numbers of the battle scene's own networked objects: the same on every
+// device from the moment the scene loads, below 1000 so no player's objects can take them.
+inline constexpr int kMatchControllerViewId = 1;  // the match controller on "_Scripts"
+inline constexpr int kChatViewId = 2;             // the battle chat
 
 class MatchController {
  public:
@@ -16,6 +21,10 @@ class MatchController {
   virtual bool IsTutorial() const { return false; }
   // The battle is the levels mode.
   virtual bool IsLevel() const { return false; }
+  // The map countdown reached zero on this device (the master client ends the map).
+  virtual void MapEnd() {}
+  // The countdown to the next map reached zero on this device (the master client starts it).
+  virtual void ChangeMap() {}
 };
 
 }  // namespace game

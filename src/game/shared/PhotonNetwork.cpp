@@ -153,6 +153,7 @@ void PhotonNetwork::onFrameStart() {
   for (const net::Event& event : events) {
     std::visit(Overloaded{
                    [&](const net::event::CallReceived& e) {
+                     if (trace_) trace_(e.view, e.name, e.sender, e.serverTime);
                      if (PhotonView* v = Find(e.view)) v->dispatch(e.name, e.args, {e.sender, e.serverTime});
                    },
                    [&](const net::event::ObjectCreated& e) {

@@ -76,6 +76,10 @@ class PhotonNetwork final : public engine::DeviceService {
   // driven by the player whose number range it came from).
   net::ActorId controllerOf(int viewId) const;
 
+  // Hears every call this device receives from the relay (support traces and tests).
+  using CallTrace = std::function<void(int view, std::string_view name, net::ActorId sender, double serverTime)>;
+  void setCallTrace(CallTrace trace) { trace_ = std::move(trace); }
+
   void onFrameStart() override;
 
  private:
@@ -93,6 +97,7 @@ class PhotonNetwork final : public engine::DeviceService {
   std::unique_ptr<net::Client> client_;
   std::unordered_map<int, engine::Ref<PhotonView>> views_;
   std::vector<engine::Component*> listeners_;  // reused for every event
+  CallTrace trace_;
 };
 
 }  // namespace game

@@ -1,0 +1,60 @@
+#include "HeadlessGame.h"
+
+#include <chrono>
+#include <fstream>
+#include <thread>
+
+#include "game/match/BattleReport.h"
+#include "game/scenes/GameContent.h"
+#include "game/shared/App42Data.h"
+#include "game/shared/PhotonNetwork.h"
+
+namespace salvo {
+
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out) {
+  engine::Device::Scope scope(device);
+  game::BattleSetup setup = device.local<game::BattleSetup>();
+  setup.autopilot = setup.autopilot || options.autopilot;
+  game::startBattle(device, setup);
+
+  std::ofstream trace;
+  if (options.trace) {
+    trace.open(*options.trace);
+    device.local<game::PhotonNetwork>().setCallTrace([&trace](int view, std::string_view name, net::ActorId sender, double t) {
+      trace << nlohmann::json{{"t", t}, {"view", view}, {"name", name}, {"sender", sender}}.dump() << '\n';
+    });
+  }
+  std::optional<game::BattleReport> taken;
+
+  using Clock = std::chrono::steady_clock;
+  const float dt = device.options().frameTime;
+  const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
+  const int frames = static_cast<int>(options.seconds / dt + 0.5f);
+  auto next = Clock::now();
+  for (int i = 0; i < frames; ++i) {
+    device.step(dt);
+    if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
+        device.local<game::PhotonNetwork>().time() >= *options.reportAt)
+      taken = game::BattleReport::Collect(device);
+    next += frame;
+    // A slow frame is not made up for: the clock catches up instead of racing ahead.
+    if (Clock::now() > next + frame) next = Clock::now();
+    std::this_thread::sleep_until(next);
+  }
+
+  device.local<game::PhotonNetwork>().setCallTrace({});
+  game::BattleReport report = taken ? *taken : game::BattleReport::Collect(device);
+  out << report.scoreboardText();
+  if (options.report) {
+    std::ofstream file(*options.report);
+    file << report.toJson().dump(2) << '\n';
+    if (!file) {
+      device.log().error("cannot write the report to {}", options.report->string());
+      return 2;
+    }
+  }
+  device.local<game::PhotonNetwork>().Disconnect();
+  return 0;
+}
+
+}  // namespace salvo

@@ -1,0 +1,26 @@
+#pragma once
+// The game without a window: the same scenes and components, stepped in real time at 60
+// frames a second (so that its clock keeps pace with the other players'), for a number of
+// seconds; then the scoreboard on stdout and, when asked, a JSON report of every ship this
+// device knows.
+#include <filesystem>
+#include <optional>
+#include <ostream>
+
+#include "engine/core/Device.h"
+
+namespace salvo {
+
+struct HeadlessOptions {
+  float seconds = 60.0f;
+  bool autopilot = false;
+  std::optional<std::filesystem::path> report;
+  // Take the report at the first frame on which the server time reaches this, not at the end.
+  std::optional<double> reportAt;
+  // Every call received, one JSON line each: {"t", "view", "name", "sender"}.
+  std::optional<std::filesystem::path> trace;
+};
+
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out);
+
+}  // namespace salvo

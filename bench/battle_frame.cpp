@@ -1,0 +1,250 @@
+// One battle frame on one device, offline: ten AI ships sailing and steering, about a hundred
+// long-range balls in flight at all times with their smoke, splashes, explosions and hits,
+// fires burning on every hull and the bow waves. Prints the CPU time per frame (and its
+// share of a 60 Hz frame) and the heap allocations per frame in steady state, which the
+// pools make zero.
+// GCC takes the replaced operator new for the library one and warns about free(); they match.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <new>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "game/battle/ship/ShipController.h"
+#include "game/battle/ship/ShipTemplates.h"
+#include "game/battle/weapons/Gun.h"
+#include "game/battle/weapons/ParticleEfects.h"
+#include "game/match/MatchController.h"
+#include "game/scenes/BattleSkeleton.h"
+#include "game/scenes/BattleTemplates.h"
+#include "game/shared/PhotonNetwork.h"
+#include "net/Clock.h"
+
+// Counting every allocation of the process is the point of this program, hence globals: every
+// operator new, and (outside sanitizer builds) every malloc, which Bullet uses.
+namespace {
+std::atomic<std::size_t> allocations{0};
+}
+
+void* operator new(std::size_t size) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  return std::malloc(size == 0 ? 1 : size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
+void* operator new(std::size_t size, std::align_val_t align) {
+  allocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::aligned_alloc(static_cast<std::size_t>(align), (size + static_cast<std::size_t>(align) - 1) &
+                                                                       ~(static_cast<std::size_t>(align) - 1)))
+    return p;
+  throw std::bad_alloc();
+}
+void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
+
+#if !defined(__SANITIZE_ADDRESS__)
+extern "C" {
+void* __libc_malloc(std::size_t);
+void* __libc_calloc(std::size_t, std::size_t);
+void* __libc_realloc(void*, std::size_t);
+std::atomic<std::size_t> mallocs{0};
+void* malloc(std::size_t n) {
+  mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_malloc(n);
+}
+void* calloc(std::size_t n, std::size_t s) {
+  mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_calloc(n, s);
+}
+void* realloc(void* p, std::size_t n) {
+  mallocs.fetch_add(1, std::memory_order_relaxed);
+  return __libc_realloc(p, n);
+}
+}
+constexpr bool kCountsMalloc = true;
+std::size_t mallocCount() { return mallocs.load(std::memory_order_relaxed); }
+#else
+constexpr bool kCountsMalloc = false;
+std::size_t mallocCount() { return 0; }
+#endif
+
+namespace {
+
+using engine::Vector3;
+
+constexpr int kShips = 10;
+constexpr int kBallsInFlight = 100;
+constexpr float kRing = 250.0f;   // each ship circles its own point on a ring this wide
+constexpr float kCircle = 45.0f;  // round its point at this distance, clear of its neighbours
+
+struct QuietMatch : engine::Component, game::MatchController {};
+
+struct DeviceClock final : net::Clock {
+  const engine::Device* device = nullptr;
+  double now() const override { return device->time().time; }
+};
+
+class Battle {
+ public:
+  Battle() : device({.name = "bench", .seed = 3, .logLevel = "off"}) {
+    engine::Device::Scope scope(device);
+    clock.device = &device;
+    device.local<game::PhotonNetwork>().configure({.clock = &clock});
+    game::registerBattleTemplates(device);
+    game::registerShipTemplates(device);
+    game::BattleSkeleton skeleton = game::buildBattleSkeleton(device.scene());
+    skeleton.scripts->AddComponent<QuietMatch>();
+    skeleton.camera->transform().SetPositionAndRotation({0, 60, -20}, engine::Quaternion::Euler(60, 0, 0));
+    auto& net = device.local<game::PhotonNetwork>();
+    net.setOfflineMode(true);
+    net.CreateRoom({.maxPlayers = 1});
+    const char* classes[] = {"AI_nina", "AI_empress", "AI_black_pearl", "AI_chinese_junk", "AI_hms_surprise"};
+    for (int i = 0; i < kShips; ++i) {
+      engine::GameObject* o = net.InstantiateSceneObject(classes[i % 5], {0, -100.0f * (i + 1), 0}, engine::Quaternion::identity());
+      ships.push_back(o->GetComponent<game::ShipController>());
+    }
+    device.step();
+    for (int i = 0; i < kShips; ++i) {
+      game::ShipController& s = *ships[static_cast<std::size_t>(i)];
+      s.setSpeed(8.0f);
+      s.setRotationSpeed(12.0f);
+      s.setHealth(1000000000);
+      std::vector<game::Gun*> guns;
+      s.gameObject().GetComponentsInChildren<game::Gun>(guns, true);
+      for (game::Gun* g : guns)
+        if (g->ThisGun == game::GunType::LongRangeGun) decks.push_back(g);
+      decks.back()->setDamage(20);
+      decks.back()->setMaxRange(2000);
+      // Points a tenth of the ring apart; each ship starts on its own circle.
+      float a = 2.0f * engine::Mathf::PI * static_cast<float>(i) / kShips;
+      anchors.emplace_back(kRing * std::cos(a), 0.0f, kRing * std::sin(a));
+      engine::GameObject& place = device.scene().CreateGameObject("spawn");
+      place.transform().SetPositionAndRotation(anchors.back() + Vector3(kCircle, 0, 0), engine::Quaternion::identity());
+      s.RespawnShip(place.transform());
+      device.scene().Destroy(place);
+      // Three fires on every hull.
+      auto* fx = game::ParticleEfects::Instance();
+      for (int f = 0; f < 3; ++f) {
+        engine::GameObject* fire = fx->GetBurningSpot();
+        fire->transform().SetParent(s.Flames.get(), false);
+        fire->transform().setLocalPosition({0, 2, -3.0f + 3.0f * static_cast<float>(f)});
+      }
+    }
+  }
+
+  // One frame: keep the balls flying, steer now and then, step the device.
+  void frame() {
+    {
+      engine::Device::Scope scope(device);
+      int active = 0;
+      for (const auto& o : game::ParticleEfects::Instance()->LongRangeBalls) active += o && o->activeSelf();
+      for (int n = 0; n < 2 && active < kBallsInFlight; ++n, ++active) fire();
+      if (++frames % 6 == 0) steer(static_cast<int>(frames / 6 % kShips));
+    }
+    device.step();
+  }
+
+  engine::Device::Scope scope() { return engine::Device::Scope(device); }
+  int ballsInFlight() {
+    engine::Device::Scope s(device);
+    int active = 0;
+    for (const auto& o : game::ParticleEfects::Instance()->LongRangeBalls) active += o && o->activeSelf();
+    return active;
+  }
+
+ private:
+  void fire() {
+    int from = shots % kShips;
+    int to = (shots + 3) % kShips;
+    ++shots;
+    game::ShipController& target = *ships[static_cast<std::size_t>(to)];
+    Vector3 aim = target.transform().position() + target.transform().forward() * (target.Speed() * 3.0f);
+    // Every other shot at the target's hull, the rest into the sea around it.
+    if (shots % 2) aim += Vector3(engine::Random::Range(-40.0f, 40.0f), 0, engine::Random::Range(-40.0f, 40.0f));
+    decks[static_cast<std::size_t>(from)]->ShootLongRange(aim, false);
+  }
+  // Each ship, once a second, steers to a point a sixth of the way on round its circle.
+  void steer(int i) {
+    game::ShipController& s = *ships[static_cast<std::size_t>(i)];
+    Vector3 anchor = anchors[static_cast<std::size_t>(i)];
+    Vector3 rel = s.transform().position() - anchor;
+    float a = std::atan2(rel.z, rel.x) + 1.0f;
+    s.StartShipRotation(anchor + Vector3(kCircle * std::cos(a), 0, kCircle * std::sin(a)));
+  }
+
+  DeviceClock clock;
+  engine::Device device;
+  std::vector<game::ShipController*> ships;
+  std::vector<game::Gun*> decks;
+  std::vector<Vector3> anchors;
+  int shots = 0;
+  long frames = 0;
+};
+
+double allocsPerFrame = -1;
+double newsPerFrame = -1;
+double cpuPerFrame = 0;
+int inFlight = 0;
+
+void BM_BattleFrame(benchmark::State& state) {
+  Battle battle;
+  // Warm-up: the pools, the sound objects and every vector reach their working size.
+  for (int i = 0; i < 60 * 30; ++i) battle.frame();
+  // Counted from the end of the first timed frame: the benchmark library sets itself up
+  // when its loop starts.
+  std::size_t before = 0, beforeMalloc = 0;
+  std::clock_t cpu = 0;
+  std::int64_t frames = -1;
+  for (auto _ : state) {
+    battle.frame();
+    if (++frames == 0) {
+      before = allocations.load();
+      beforeMalloc = mallocCount();
+      cpu = std::clock();
+    }
+  }
+  cpuPerFrame = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / static_cast<double>(frames);
+  newsPerFrame = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+  // With the malloc hook every heap allocation is a malloc (operator new included).
+  allocsPerFrame = kCountsMalloc ? static_cast<double>(mallocCount() - beforeMalloc) / static_cast<double>(frames)
+                                 : newsPerFrame;
+  inFlight = battle.ballsInFlight();
+  state.counters["allocs_per_frame"] = allocsPerFrame;
+  state.counters["balls_in_flight"] = inFlight;
+}
+BENCHMARK(BM_BattleFrame)->Iterations(3000)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("balls_in_flight=%d\n", inFlight);
+  // Against the 60 Hz frame a phone has.
+  std::printf("cpu_us_per_frame=%.1f frame_budget_share=%.4f\n", cpuPerFrame * 1e6, cpuPerFrame * 60.0);
+  std::printf("operator_new_per_frame=%g\n", newsPerFrame);
+  std::printf("allocs_per_frame=%g\n", allocsPerFrame);
+  return 0;
+}

@@ -1,0 +1,177 @@
+// How far the copies of a ship drift from the owner's ship: three phones on the virtual
+// network (--latency-ms and --jitter-ms one way on every link), the owner tapping random
+// steering points (often several within one second), for --seconds of play. Every frame each
+// phone's ship position is recorded with that phone's server time; a copy is compared with
+// the owner at the owner's sample times (the copy's track interpolated to the same server
+// time). Prints "drift_max_m=X drift_p99_m=Y".
+//
+//   bench_sync_drift --latency-ms 100 --jitter-ms 20 --seconds 120 --seed 1
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "sim/battle/BattleWorld.h"
+
+namespace {
+
+using battle_sim::matchOf;
+using battle_sim::on;
+using battle_sim::setUpBattleDevice;
+using battle_sim::shipOf;
+using engine::Device;
+using engine::Vector3;
+
+struct Options {
+  double latencyMs = 100;
+  double jitterMs = 20;
+  double seconds = 120;
+  std::uint64_t seed = 1;
+};
+Options options;
+
+struct Sample {
+  double serverTime;
+  Vector3 position;
+};
+
+struct Result {
+  float max = 0, p99 = 0;
+  std::size_t samples = 0;
+  int taps = 0;
+};
+Result result;
+
+// The copy's position at server time t, between its two samples around t.
+bool at(const std::vector<Sample>& track, double t, Vector3& out) {
+  auto it = std::lower_bound(track.begin(), track.end(), t, [](const Sample& s, double v) { return s.serverTime < v; });
+  if (it == track.begin() || it == track.end()) return false;
+  const Sample& b = *it;
+  const Sample& a = *(it - 1);
+  double span = b.serverTime - a.serverTime;
+  if (span <= 0 || span > 0.1) return false;  // a gap: no honest comparison
+  out = Vector3::LerpUnclamped(a.position, b.position, static_cast<float>((t - a.serverTime) / span));
+  return true;
+}
+
+Result measure() {
+  salvo::test::SimWorld world(options.seed);
+  net::LinkConditions link{.latency = options.latencyMs / 1000.0, .jitter = options.jitterMs / 1000.0};
+  Device& owner = world.addDevice("owner", link, 0.0, [](Device& d) { setUpBattleDevice(d); });
+  world.runUntil([&] { return matchOf(owner).joined; }, 10);
+  std::vector<Device*> copies;
+  for (int i = 0; i < 2; ++i) {
+    copies.push_back(&world.addDevice("copy" + std::to_string(i), link, 3.0 * (i + 1),
+                                      [](Device& d) { setUpBattleDevice(d, [](battle_sim::SimMatch& m) { m.shipTemplate.clear(); }); }));
+  }
+  world.runUntil([&] { return matchOf(*copies[0]).joined && matchOf(*copies[1]).joined; }, 10);
+  int view = on(owner, [&] { return matchOf(owner).myShip->GetComponent<game::PhotonView>()->viewID(); });
+  world.run(3.0f);  // placed everywhere
+
+  std::vector<Sample> ownerTrack;
+  std::vector<std::vector<Sample>> copyTracks(copies.size());
+  auto record = [&](Device& d, std::vector<Sample>& track) {
+    game::ShipController* s = shipOf(d, view);
+    if (s) track.push_back({d.local<game::PhotonNetwork>().time(), s->transform().position()});
+  };
+  engine::RandomGenerator rng(options.seed * 7919 + 1);
+  Result r;
+  double nextTap = 0.5;
+  const int frames = static_cast<int>(options.seconds * 60.0);
+  for (int f = 0; f < frames; ++f) {
+    double t = f / 60.0;
+    if (t >= nextTap) {
+      on(owner, [&] {
+        game::ShipController& ship = *shipOf(owner, view);
+        Vector3 p = ship.transform().position();
+        // Anywhere around the ship, and back towards the middle when it strays far.
+        Vector3 toward = p.magnitude() > 800 ? -p.normalized() * 300.0f
+                                             : Vector3(rng.range(-400.0f, 400.0f), 0, rng.range(-400.0f, 400.0f));
+        ship.StartShipRotation(p + toward);
+        return 0;
+      });
+      ++r.taps;
+      // Half the taps come within a second of the one before.
+      nextTap = t + (rng.value() < 0.5f ? rng.range(0.1f, 1.0f) : rng.range(1.0f, 4.0f));
+    }
+    world.frame();
+    record(owner, ownerTrack);
+    for (std::size_t i = 0; i < copies.size(); ++i) record(*copies[i], copyTracks[i]);
+  }
+
+  std::vector<float> distances;
+  for (const Sample& s : ownerTrack)
+    for (const auto& track : copyTracks) {
+      Vector3 p;
+      if (at(track, s.serverTime, p)) distances.push_back(Vector3::Distance(s.position, p));
+    }
+  std::sort(distances.begin(), distances.end());
+  r.samples = distances.size();
+  if (!distances.empty()) {
+    r.max = distances.back();
+    r.p99 = distances[std::min(distances.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(distances.size())))];
+  }
+  return r;
+}
+
+void BM_SyncDrift(benchmark::State& state) {
+  for (auto _ : state) result = measure();
+  state.counters["drift_max_m"] = result.max;
+  state.counters["drift_p99_m"] = result.p99;
+  state.counters["taps"] = result.taps;
+}
+BENCHMARK(BM_SyncDrift)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Takes our own flags out of argv before Google Benchmark reads the rest.
+bool parse(int& argc, char** argv) {
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    auto value = [&](const char* name, double& v) {
+      if (std::strcmp(argv[i], name) != 0 || i + 1 >= argc) return false;
+      char* end = nullptr;
+      double parsed = std::strtod(argv[i + 1], &end);
+      if (!end || *end != '\0' || end == argv[i + 1]) return false;
+      v = parsed;
+      ++i;
+      return true;
+    };
+    double seed = static_cast<double>(options.seed);
+    if (value("--latency-ms", options.latencyMs) || value("--jitter-ms", options.jitterMs) ||
+        value("--seconds", options.seconds))
+      continue;
+    if (value("--seed", seed)) {
+      options.seed = static_cast<std::uint64_t>(seed);
+      continue;
+    }
+    if (std::strncmp(argv[i], "--latency-ms", 12) == 0 || std::strncmp(argv[i], "--jitter-ms", 11) == 0 ||
+        std::strncmp(argv[i], "--seconds", 9) == 0 || std::strncmp(argv[i], "--seed", 6) == 0) {
+      std::fprintf(stderr, "%s needs a number\n", argv[i]);
+      return false;
+    }
+    argv[out++] = argv[i];
+  }
+  argc = out;
+  if (options.latencyMs < 0 || options.jitterMs < 0 || options.seconds <= 0) {
+    std::fprintf(stderr, "latency and jitter must be 0 or more, seconds more than 0\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!parse(argc, argv)) return 2;
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("latency_ms=%g jitter_ms=%g seconds=%g taps=%d samples=%zu\n", options.latencyMs, options.jitterMs,
+              options.seconds, result.taps, result.samples);
+  std::printf("drift_max_m=%.3f drift_p99_m=%.3f\n", result.max, result.p99);
+  return 0;
+}

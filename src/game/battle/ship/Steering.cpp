@@ -1,0 +1,37 @@
+#include "game/battle/ship/Steering.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace game::steering {
+
+using engine::Quaternion;
+using engine::Vector3;
+
+Quaternion targetRotation(Vector3 from, Vector3 point) {
+  return Quaternion::LookRotation(Vector3(point.x - from.x, 0.0f, point.z - from.z), Vector3::up());
+}
+
+Quaternion turnTowards(Quaternion current, Quaternion target, float maxDegrees) {
+  float c = std::min(std::fabs(Quaternion::Dot(current, target)), 1.0f);
+  if (c > 0.999999f) return target;
+  float angle = 2.0f * std::acos(c) * engine::Mathf::Rad2Deg;
+  return Quaternion::Slerp(current, target, std::min(1.0f, maxDegrees / angle));
+}
+
+bool sail(Pose& pose, Vector3 steeringPoint, float speed, float rotationSpeed, float dt) {
+  Quaternion target = targetRotation(pose.position, steeringPoint);
+  pose.rotation = turnTowards(pose.rotation, target, rotationSpeed * dt);
+  pose.position += pose.rotation * Vector3::forward() * (speed * dt);
+  return onCourse(pose.rotation, target);
+}
+
+void fastForward(Pose& pose, Vector3 steeringPoint, float speed, float rotationSpeed, float lag) {
+  for (float t = 0.0f; t < lag; t += kFastForwardStep) {
+    pose.position += pose.rotation * Vector3::forward() * (speed * kFastForwardStep);
+    Quaternion target = targetRotation(pose.position, steeringPoint);
+    if (!onCourse(pose.rotation, target)) pose.rotation = turnTowards(pose.rotation, target, rotationSpeed * kFastForwardStep);
+  }
+}
+
+}  // namespace game::steering

@@ -1,0 +1,81 @@
+#include "game/battle/weapons/BallLongRange.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "game/battle/ship/BattleScripts.h"
+#include "game/battle/ship/LevelsMode.h"
+#include "game/battle/ship/ShipController.h"
+#include "game/battle/weapons/Ballistics.h"
+#include "game/battle/weapons/ParticleEfects.h"
+#include "game/shared/PhotonView.h"
+
+namespace game {
+
+void BallLongRange::puff(ParticleEfects& fx, engine::Vector3 at) { fx.PlayBallLongRangeSmokeAtPoint(at); }
+
+void BallLongRange::StartFlight(float speed, float angle, float, int damage) {
+  StartCoroutine(flight(speed, angle, damage));
+  playFiringSounds();
+}
+
+engine::Co BallLongRange::flight(float speed, float angle, int damage) {
+  float t = 0.0f;
+  engine::Vector3 previous;
+  for (bool first = true;; first = false) {
+    // The first step always runs.
+    if (!first && t >= kMaxFlightTime) co_return;
+    t += engine::Time::deltaTime();
+    engine::Vector3 next = ballistics::FlightPoint(speed, angle, t);
+    engine::RaycastHit hit;
+    if (travel(previous, next, hit) && impact(hit, damage)) {
+      autoDestruckt();
+      co_return;
+    }
+    previous = next;
+    co_await engine::nextFrame();
+  }
+}
+
+bool BallLongRange::impact(const engine::RaycastHit& hit, int damage) {
+  PhotonView* target = viewOf(hit);
+  // Its own ship (two absent views count as the same): the ball flies on.
+  if (target == ShootersPhotonView.get()) return false;
+  ParticleEfects* fx = ParticleEfects::Instance();
+  const engine::Collider& collider = *hit.collider;
+
+  if (collider.CompareTag("Water")) {
+    if (fx) fx->PlayWaterSplashAtPoint(hit.point + engine::Vector3(0.0f, 0.2f, 0.0f));
+    return true;
+  }
+  if (collider.CompareTag("Monster")) {
+    if (auto* creature = findInParents<LevelsCreature>(collider.gameObject())) {
+      rewards = creature->DamageReward();
+      creature->TakeHit();
+    }
+    if (fx) fx->PlayExplosionAtPoint(hit.point);
+    flyGold(hit.point, rewards);
+    return true;
+  }
+  if (fx) fx->PlayExplosionAtPoint(hit.point);
+  if (!collider.CompareTag("Ship")) return true;
+
+  ShipController* hitShip = shipOf(hit);
+  engine::GameObject* scripts = findScripts(scene());
+  if (isLevel(scripts ? &scripts->transform() : nullptr)) {
+    // The levels mode is played on this device alone: the hit applies here directly, to the
+    // player's ship or to an enemy's own controller two levels above the hull.
+    if (hitShip) {
+      hitShip->ApplyDamage(damage, 0);
+    } else if (engine::Transform* p = collider.transform().parent(); p && p->parent()) {
+      if (auto* enemy = findOn<LevelsShip>(p->parent()->gameObject())) enemy->ApplyDamage(damage);
+    }
+    return true;
+  }
+  ShipController* shooter = shooterIfMine();
+  if (!shooter || !target || sameTeam(*shooter, hitShip)) return true;
+  score(*shooter, *target, damage, ballistics::LongRangePoints(hitShip ? hitShip->DamageReward() : 0), true, hit.point);
+  return true;
+}
+
+}  // namespace game

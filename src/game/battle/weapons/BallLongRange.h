@@ -1,0 +1,29 @@
+#pragma once
+// The long-range ball of the deck battery (and the harpoon, its other look). Every shot
+// takes the same flight time from the muzzle to its aim point; the relay solves elevation
+// and speed from it. A long-range ball always starts at the muzzle and flies on through its
+// own ship.
+#include "game/battle/weapons/Cannonball.h"
+
+namespace game {
+
+class BallLongRange final : public Cannonball {
+ public:
+  static constexpr float kFlightTime = 3.0f;
+
+  float FlightTime = kFlightTime;  // seconds every long-range shot takes to its aim point
+  int rewards = 0;                 // the gold value of the last sea creature this ball hit
+
+  // `delay` is accepted and has no effect on this kind.
+  void StartFlight(float speed, float angle, float delay, int damage);
+
+ protected:
+  void puff(ParticleEfects& fx, engine::Vector3 at) override;
+
+ private:
+  engine::Co flight(float speed, float angle, int damage);
+  // True when the hit ends the flight.
+  bool impact(const engine::RaycastHit& hit, int damage);
+};
+
+}  // namespace game

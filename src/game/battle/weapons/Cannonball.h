@@ -1,0 +1,67 @@
+#pragma once
+// What the two projectile kinds share: the pooled object that stands at the muzzle turned to
+// the shot's heading while its visible ball (CnnBll) moves along the parabola in the
+// projectile's own frame; one line cast per frame along the segment the ball travelled; the
+// smoke trail; the firing sounds; the way back to the pool.
+//
+// Every device flies its own copy of every shot. Only the device that owns the firing ship
+// applies damage and points, through remote calls; the other copies show effects only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Component.h"
+#include "engine/core/Object.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/RaycastHit.h"
+
+namespace game {
+
+class ParticleEfects;
+class PhotonView;
+class ShipController;
+
+class Cannonball : public engine::Component {
+ public:
+  // A flight ends here at the latest; the ball then waits where it is.
+  static constexpr float kMaxFlightTime = 40.0f;
+
+  engine::LayerMask IgnoreRaycast;             // layers the ball passes through
+  engine::Ref<PhotonView> ShootersPhotonView;  // the firing ship's view, set by the relay
+  engine::Ref<engine::Transform> CnnBll;       // the visible ball
+  std::string BurningSpot = "BurningSpot";     // the fire left on a hit ship (short-range kind)
+  engine::Ref<engine::AudioSource> CloseSound;
+  engine::Ref<engine::AudioSource> FarSound;
+  std::vector<std::shared_ptr<engine::AudioClip>> CloseSounds;
+  std::vector<std::shared_ptr<engine::AudioClip>> FarSounds;
+
+  // Back to the pool: under its holder, switched off (which ends the flight).
+  void autoDestruckt();
+
+  void OnEnable() override;
+
+ protected:
+  virtual void puff(ParticleEfects& fx, engine::Vector3 at) = 0;
+  void playFiringSounds();
+  // Moves the visible ball from `previous` to `next` (own frame) and casts the segment.
+  bool travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit);
+  // The firing ship, when this device decides for it.
+  ShipController* shooterIfMine() const;
+  static PhotonView* viewOf(const engine::RaycastHit& hit);
+  static ShipController* shipOf(const engine::RaycastHit& hit);
+  // Firing ship and hit ship are on the same side of a team battle.
+  bool sameTeam(const ShipController& shooter, const ShipController* target) const;
+  // The hit's damage and points, from the firing ship's owner: "ApplyDamage" on the hit
+  // ship, the points on the shooter's record, and a gold flight for a human shooter.
+  void score(ShipController& shooter, PhotonView& target, int damage, int points, bool secure, engine::Vector3 at);
+  // A gold flight from the screen place of a world point.
+  static void flyGold(engine::Vector3 worldPoint, int amount);
+
+ private:
+  engine::Co smokeTrail();
+};
+
+}  // namespace game

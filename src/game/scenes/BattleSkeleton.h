@@ -1,0 +1,27 @@
+#pragma once
+// The skeleton of a battle scene, enough to run a battle headless: the "_Scripts" object with
+// the battle screen (UI_Battle), the effect pools (ParticleEfects, with their emitters) and
+// the one-shot sounds (AudioController); the battle canvas with the objects the ships look
+// up by name (the "Health" bar, the info panel "GameInfo" with rows "0".."9", the "Gold"
+// counter, the battery buttons and reload indicators, the gold pop-ups); the main camera
+// with its "Croshair"; and the sea "WaterProDaytime". The match controller, the map, the
+// chat, the captain names and the full screen are added by the scenes that use it.
+//
+// The device must have the battle templates (registerBattleTemplates) before the skeleton
+// wakes: the pools are filled from them.
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+struct BattleSkeleton {
+  engine::GameObject* scripts = nullptr;
+  engine::GameObject* canvas = nullptr;
+  engine::GameObject* camera = nullptr;
+  engine::GameObject* water = nullptr;
+};
+
+// Builds the skeleton into `scene` (awake once it returns).
+BattleSkeleton buildBattleSkeleton(engine::Scene& scene);
+
+}  // namespace game
