@@ -30,16 +30,23 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   const float dt = device.options().frameTime;
   const auto frame = std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(dt));
   const int frames = static_cast<int>(options.seconds / dt + 0.5f);
+  // Frames of a fixed length, kept in step with the wall clock: a late frame is made up
+  // for at once (the ships sail by game time, the other players by real time), and only a
+  // long stall is given up on.
   auto next = Clock::now();
-  for (int i = 0; i < frames; ++i) {
+  for (int i = 0; i < frames;) {
+    auto now = Clock::now();
+    if (now < next) {
+      std::this_thread::sleep_until(next);
+      continue;
+    }
+    if (now - next > std::chrono::milliseconds(250)) next = now;
     device.step(dt);
+    next += frame;
+    ++i;
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
         device.local<game::PhotonNetwork>().time() >= *options.reportAt)
       taken = game::BattleReport::Collect(device);
-    next += frame;
-    // A slow frame is not made up for: the clock catches up instead of racing ahead.
-    if (Clock::now() > next + frame) next = Clock::now();
-    std::this_thread::sleep_until(next);
   }
 
   device.local<game::PhotonNetwork>().setCallTrace({});

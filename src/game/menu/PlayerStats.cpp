@@ -70,7 +70,7 @@ void PlayerStats::ClikName(std::string name) {
   name = upper(name);
   if (name.empty() || name == IME()) return;
   setIME(name);
-  // Once the account's display-name document exists, the account renames it (menu issue);
+  // Once the account's display-name document exists, the account renames it at the backend;
   // until then the name reaches the backend when that document is made.
 }
 
