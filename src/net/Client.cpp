@@ -160,7 +160,7 @@ bool Client::destroy(ViewId view) {
 
 bool Client::call(ViewId view, std::string_view name, const Args& args, Target target, bool secure) {
   if (!inRoom()) return false;
-  msg::Call request{view, name, target, args};
+  msg::Call request{view, name, target, args, serverTime()};
   if (!encode(request, out_) || out_.size() > limits::kMaxCallBytes) {
     log_->warn("call \"{}\" on view {} breaks the protocol's bounds; not sent", name, view);
     return false;

@@ -198,12 +198,14 @@ bool write(Writer& w, const msg::Call& m) {
   w.i32(m.view);
   w.name(m.name);
   writeTarget(w, m.target);
+  w.f64(m.sentAt);
   return writeArgs(w, m.args);
 }
 void read(Reader& r, msg::Call& m) {
   m.view = r.i32();
   m.name = r.name(limits::kMaxNameBytes);
   m.target = readTarget(r);
+  m.sentAt = r.f64();
   readArgs(r, m.args);
 }
 

@@ -19,6 +19,11 @@ inline constexpr std::size_t kMaxReasonBytes = 128;
 inline constexpr int kMaxRoomPlayers = 64;
 inline constexpr std::size_t kMaxPlayerList = 255;        // players named in one "joined room"
 
+// How far before its arrival at the relay a call may say it was sent: a call is stamped
+// with its send time, so receivers make up the whole delay, but no sender can push its
+// calls further into the past than this.
+inline constexpr double kMaxCallAge = 1.0;
+
 // Distinct call names a client remembers; calls under further new names are dropped so a
 // hostile peer cannot grow a device's memory without end.
 inline constexpr std::size_t kMaxInternedNames = 1024;

@@ -16,7 +16,7 @@
 
 namespace net {
 
-inline constexpr std::uint16_t kProtocolVersion = 1;
+inline constexpr std::uint16_t kProtocolVersion = 2;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
 
@@ -106,6 +106,9 @@ struct Call {
   std::string_view name;
   Target target;
   Args args;
+  // The sender's estimate of the server time when it sent the call. The relay stamps the
+  // delivered call with it, held to the last kMaxCallAge seconds before the call arrived.
+  double sentAt = 0.0;
 };
 struct StatsRequest {};
 

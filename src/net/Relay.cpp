@@ -1,5 +1,7 @@
 #include "net/Relay.h"
 
+#include <algorithm>
+
 #include "net/Codec.h"
 #include "net/Limits.h"
 
@@ -284,8 +286,11 @@ void Relay::forward(Peer& peer, const msg::Call& m, bool secure) {
   }
   if (receivers_.empty()) return;
 
-  // The sender is the connection's own actor, whatever the packet says.
-  msg::CallDelivered delivered{m.view, m.name, peer.actor, clock_.now(), {}};
+  // The sender is the connection's own actor, whatever the packet says. The time is when
+  // the sender sent it, as it says, but never later than now nor more than a moment before.
+  const double now = clock_.now();
+  const double sent = std::clamp(m.sentAt, now - limits::kMaxCallAge, now);  // the codec refuses non-finite times
+  msg::CallDelivered delivered{m.view, m.name, peer.actor, sent, {}};
   delivered.args = m.args;
   if (!encode(delivered, out_)) {
     log_->warn("call \"{}\" from actor {} does not fit a packet once stamped; dropped", m.name, peer.actor);

@@ -132,11 +132,11 @@ TEST_F(ShotsTest, AShipThatRunsAgroundSinksEverywhereAndNobodyGetsTheKill) {
   (void)c;
 }
 
-// The relay stamps a call when it arrives there; a phone 0.3 s behind the relay starts the
-// broadside 0.3 s along its arc.
+// A call carries the time it was sent; a shot that reaches a phone 0.3 s after it was fired
+// (0.1 s to the relay, 0.2 s on from there) starts the broadside 0.3 s along its arc.
 TEST_F(ShotsTest, ABroadsideThatArrivesLateStartsThatFarAlongItsArc) {
   Device& a = join("a", "Etruscan", {0, 0, 0}, 0, {.latency = 0.1});
-  Device& c = join("c", "", {}, 0, {.latency = 0.3});
+  Device& c = join("c", "", {}, 0, {.latency = 0.2});
   int shooter = viewOfMine(a);
   world.run(2.0f);
   struct Heard {

@@ -98,15 +98,16 @@ TEST_F(CallDelivery, OrderHoldsPerSenderAndViaTheServerForEveryone) {
 
 // The timestamp is the relay's clock when it forwarded the call: after it was sent, before
 // it was received.
-TEST_F(CallDelivery, TheTimestampIsTheRelaysForwardingTime) {
+TEST_F(CallDelivery, TheTimestampIsWhenTheSenderSentIt) {
   clearAll();
   double sentAt = sim.now();
   sim.client(devices[0]).call(kMatchController, "startShipRotation",
                               Args{Vec3{1, 2, 3}, Quat{0, 0, 0, 1}, Vec3{4, 5, 6}, Vec3{7, 8, 9}}, Target::all(), true);
   ASSERT_TRUE(sim.runUntil([&] { return !callsNamed(sim.events(devices[1]), "startShipRotation").empty(); }));
   auto call = callsNamed(sim.events(devices[1]), "startShipRotation")[0];
-  EXPECT_GT(call.serverTime, sentAt + 0.05) << "at least one leg of latency after sending";
-  EXPECT_LE(call.serverTime, sim.now() - 0.05) << "at least one leg before arriving";
+  // The sender's own estimate of the server time: within a few ms of the relay's clock.
+  EXPECT_NEAR(call.serverTime, sentAt, 0.01) << "the whole way counts as lag, both legs";
+  EXPECT_LE(call.serverTime, sim.now() - 0.1) << "two legs of latency before it arrived";
   EXPECT_EQ(*call.args.get<Vec3>(3), (Vec3{7, 8, 9}));
   EXPECT_EQ(*call.args.get<Quat>(1), (Quat{0, 0, 0, 1}));
 }

@@ -103,6 +103,30 @@ TEST_F(HostileClient, AnHonestCallCarriesTheTrueSender) {
   for (const auto& call : calls) EXPECT_EQ(call.sender, 3);
 }
 
+// A sender says when it sent a call; the relay holds that to the second before arrival.
+TEST_F(HostileClient, ACallCannotClaimToBeOlderThanASecondNorFromTheFuture) {
+  auto raw = intruder(true);
+  const struct {
+    const char* what;
+    double offset;  // claimed send time minus the relay's time at sending
+    double earliest, latest;  // of the stamp minus the relay's time at sending
+  } cases[] = {
+      {"an honest claim", 0.0, -0.001, 0.001},
+      {"a hundred seconds ago", -100.0, -1.001, -0.9},
+      {"a hundred seconds ahead", 100.0, 0.0, 0.2},
+  };
+  for (const auto& c : cases) {
+    sim.clearEvents(victim);
+    double now = sim.now();
+    raw->send(msg::Call{kMatchController, "sincPoints", Target::all(), Args{10}, now + c.offset});
+    runWith(*raw, 1.0);
+    auto calls = eventsOf<event::CallReceived>(sim.events(victim));
+    ASSERT_EQ(calls.size(), 1U) << c.what;
+    EXPECT_GE(calls[0].serverTime - now, c.earliest) << c.what;
+    EXPECT_LE(calls[0].serverTime - now, c.latest) << c.what;
+  }
+}
+
 TEST_F(HostileClient, MalformedAndOversizedPacketsDropOnlyTheirSender) {
   struct Case {
     const char* what;
