@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Device.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/MeshCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ParticleEmitter.h"
 #include "engine/ui/Animator.h"
@@ -12,6 +14,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/ambience/ChangeCursor.h"
+#include "game/ambience/OceanSound.h"
+#include "game/ambience/SoundAmbientFadeIn.h"
+#include "game/battle/ship/BattleButtons.h"
 #include "game/battle/ship/BattleScripts.h"
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/AudioController.h"
@@ -77,6 +83,18 @@ GameObject& battleButton(GameObject& group, const char* name, const char* label)
   return b;
 }
 
+// A button of the battle screen that calls `press` on the battle screen.
+GameObject& screenButton(GameObject& parent, const char* name, const char* label, Vector2 anchor, Vector2 at,
+                         Vector2 size, UI_Battle& ui, void (UI_Battle::*press)()) {
+  GameObject& b = uiChild(parent, name, anchor, at, size);
+  image(b, {1.0f, 1.0f, 1.0f, 0.85f});
+  b.AddComponent<engine::Button>().onClick.AddListener([screen = engine::Ref<UI_Battle>(ui), press] {
+    if (screen) (screen.get()->*press)();
+  });
+  text(b, "Text", {}, size, 24, engine::TextAnchor::MiddleCenter).setText(label);
+  return b;
+}
+
 // The info panel: ten scoreboard rows, the ping and map-time rows, the next-map text.
 GameObject& buildGameInfo(GameObject& canvas, UI_Battle& ui) {
   GameObject& panel = uiChild(canvas, "GameInfo", {0.5f, 0.5f}, {}, {900, 640});
@@ -136,7 +154,10 @@ GameObject& buildCanvas(engine::Scene& scene, UI_Battle& ui, ParticleEfects& fx)
 
   buildGameInfo(canvas, ui);
 
-  GameObject& buttons = uiChild(canvas, "BattleButtons", {0.5f, 0.5f}, {}, {1920, 1080});
+  // The battle buttons' places are measured from the canvas centre: the group covers it all.
+  GameObject& buttons = uiChild(canvas, "BattleButtons", {0.5f, 0.5f}, {}, {});
+  RectTransform::Of(buttons).setAnchors({0, 0}, {1, 1});
+  RectTransform::Of(buttons).setSizeDelta({0, 0});
   ui.BattleButtons = buttons;
   GameObject& shoot = battleButton(buttons, "ButtonLongRange", "FIRE");
   GameObject& longRange = battleButton(buttons, "LongRangBtn", "LONG");
@@ -149,6 +170,7 @@ GameObject& buildCanvas(engine::Scene& scene, UI_Battle& ui, ParticleEfects& fx)
   ui.LongRangShootIndicator = indicator(longRange);
   ui.ShortRangeLeftShootIndicator = indicator(left);
   ui.ShortRangeRightShootIndicator = indicator(right);
+  for (GameObject* b : {&shoot, &longRange, &left, &right}) b->AddComponent<BattleButtons>();
   GameObject& harpoon = battleButton(buttons, "Harpoon", "HARPOON");
   harpoon.SetActive(false);
   ui.Harpoon = harpoon;
@@ -157,9 +179,13 @@ GameObject& buildCanvas(engine::Scene& scene, UI_Battle& ui, ParticleEfects& fx)
   text(ping, "Text", {}, {600, 40}, 24, engine::TextAnchor::MiddleCenter).setText("PING IS TOO HIGH");
   ping.SetActive(false);
   ui.PingIsToHigh = ping;
+  screenButton(canvas, "GameInfoButton", "INFO", {1, 1}, {-40, -100}, {160, 70}, ui, &UI_Battle::ClickCallGameInfo);
+  screenButton(canvas, "LeaveButton", "LEAVE", {1, 1}, {-40, -190}, {160, 70}, ui, &UI_Battle::ClickLeaveTheGame);
   GameObject& leave = uiChild(canvas, "LeaveTheGame", {0.5f, 0.5f}, {}, {700, 300});
   image(leave, {1, 1, 1, 0.9f});
   text(leave, "Text", {0, 60}, {660, 60}, 30, engine::TextAnchor::MiddleCenter).setText("LEAVE THE GAME?");
+  screenButton(leave, "Yes", "YES", {0.5f, 0.5f}, {-150, -70}, {220, 80}, ui, &UI_Battle::ClickLeaveTheGameYes);
+  screenButton(leave, "No", "NO", {0.5f, 0.5f}, {150, -70}, {220, 80}, ui, &UI_Battle::ClickLeaveTheGameNo);
   leave.SetActive(false);
   ui.LeaveTheGame = leave;
   GameObject& bonuses = uiChild(canvas, "Bonuses", {0, 1}, {30, -90}, {300, 80});
@@ -217,6 +243,46 @@ void buildEmitters(GameObject& scripts, ParticleEfects& fx) {
   fx.ShipExplosion = emitter(scripts, "ShipExplosion", P{.lifetime = 1.5f, .startSpeed = 14, .startSize = 3, .endSize = 8, .spread = 90}, {1.0f, 0.5f, 0.1f});
 }
 
+// The crosshair's look: a small world canvas on the camera's "Croshair" point.
+void buildSight(GameObject& cross) {
+  GameObject& sight = cross.CreateChild("Sight");
+  sight.setLayer(Layers::UI);
+  auto& c = sight.AddComponent<engine::Canvas>();
+  c.renderMode = engine::CanvasRenderMode::WorldSpace;
+  RectTransform::Of(sight).setSizeDelta({100, 100});
+  sight.transform().setLocalScale({0.008f, 0.008f, 0.008f});
+  GameObject& mark = uiChild(sight, "Mark", {0.5f, 0.5f}, {}, {100, 100});
+  auto& i = image(mark, {1.0f, 1.0f, 1.0f, 0.9f});
+  i.sprite = "crosshair";
+  i.setRaycastTarget(false);
+}
+
+// The sea's sound rides with the camera and fades in with the scene.
+void buildOceanSound(GameObject& camera) {
+  GameObject& sea = camera.CreateChild("OceanSound");
+  auto& source = sea.AddComponent<engine::AudioSource>();
+  source.setClip(engine::AudioClip::Create("sea_loop", 8.0f));
+  source.loop = true;
+  source.volume = OceanSound::VolumeAt(camera.transform().position().y);
+  sea.AddComponent<OceanSound>();
+  sea.AddComponent<SoundAmbientFadeIn>();
+}
+
+// The finger marker, on a canvas of its own above everything.
+GameObject& buildFingerMarker(engine::Scene& scene) {
+  GameObject& canvas = scene.CreateSleeping("FingerCanvas");
+  canvas.setLayer(Layers::UI);
+  auto& c = canvas.AddComponent<engine::Canvas>();
+  c.sortingOrder = 100;
+  GameObject& finger = uiChild(canvas, "Finger", {0.5f, 0.5f}, {}, {60, 60});
+  auto& i = image(finger, {1.0f, 1.0f, 1.0f, 0.45f});
+  i.sprite = "circle";
+  i.setRaycastTarget(false);
+  i.setEnabled(false);
+  canvas.AddComponent<ChangeCursor>().Finger = RectTransform::Of(finger);
+  return canvas;
+}
+
 }  // namespace
 
 BattleSkeleton buildBattleSkeleton(engine::Scene& scene) {
@@ -237,6 +303,10 @@ BattleSkeleton buildBattleSkeleton(engine::Scene& scene) {
   audio.ShortRangeGuns = clips.shortRangeGuns;
   audio.ShipHits = clips.shipHits;
   audio.ShipDestroyed = clips.shipDestroyed;
+  auto& click = scripts.CreateChild("ClickButtonSound").AddComponent<engine::AudioSource>();
+  click.setClip(engine::AudioClip::Create("click", 0.15f));
+  click.playOnAwake = false;
+  ui.ClickButtonSound = click;
 
   GameObject& canvas = buildCanvas(scene, ui, fx);
 
@@ -247,17 +317,28 @@ BattleSkeleton buildBattleSkeleton(engine::Scene& scene) {
   cam.farClipPlane = 3000.0f;
   GameObject& cross = camera.CreateChild("Croshair");
   cross.transform().setLocalPosition({0, 0, 10});
+  buildSight(cross);
+  buildOceanSound(camera);
 
   const BattleLooks& looks = BattleLooks::of(device);
   GameObject& water = scene.CreateSleeping("WaterProDaytime");
   water.setTag("Water");
   water.setLayer(Layers::Water);
-  // The sea surface is the top of one large box at sea level.
+  // The sea surface is the top of one large box at sea level, which falling things land in;
+  // rays (a tap, the crosshair, the aim previews) meet it on a flat sheet of two triangles
+  // there, which they never miss, as they can a box this large.
   water.AddComponent<engine::BoxCollider>(Vector3(20000, 10, 20000), Vector3(0, -5, 0));
   GameObject& surface = addLook(water, "Surface", looks.sea, looks.seaMaterial);
   surface.setLayer(Layers::Water);
+  surface.setTag("Water");
+  surface.AddComponent<engine::MeshCollider>(engine::TriangleMesh{
+      .vertices = {{-10000, 0, -10000}, {-10000, 0, 10000}, {10000, 0, 10000}, {10000, 0, -10000}},
+      .triangles = {0, 1, 2, 0, 2, 3}});
+
+  GameObject& finger = buildFingerMarker(scene);
 
   scene.Wake(canvas);
+  scene.Wake(finger);
   scene.Wake(camera);
   scene.Wake(water);
   scene.Wake(scripts);

@@ -1,11 +1,14 @@
 #pragma once
 // The skeleton of a battle scene, enough to run a battle headless: the "_Scripts" object with
-// the battle screen (UI_Battle), the effect pools (ParticleEfects, with their emitters) and
-// the one-shot sounds (AudioController); the battle canvas with the objects the ships look
-// up by name (the "Health" bar, the info panel "GameInfo" with rows "0".."9", the "Gold"
-// counter, the battery buttons and reload indicators, the gold pop-ups); the main camera
-// with its "Croshair"; and the sea "WaterProDaytime". The match controller, the map, the
-// chat, the captain names and the full screen are added by the scenes that use it.
+// the battle screen (UI_Battle, with its click sound), the effect pools (ParticleEfects, with
+// their emitters) and the one-shot sounds (AudioController); the battle canvas with the
+// objects the ships look up by name (the "Health" bar, the info panel "GameInfo" with rows
+// "0".."9", the "Gold" counter, the four battle buttons with their layout and reload
+// indicators, the gold pop-ups), the info and leave buttons and the leave dialog with its
+// yes and no; the finger marker on a canvas of its own; the main camera with its
+// "Croshair" sight and the sea's sound; and the sea "WaterProDaytime". The match
+// controller, the map, the chat, the captain names and the tip line are added by the
+// scenes that use it.
 //
 // The device must have the battle templates (registerBattleTemplates) before the skeleton
 // wakes: the pools are filled from them.

@@ -63,6 +63,8 @@ void buildBattleMapScene(engine::Scene& scene) {
   engine::GameObject& status = screenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
   controller.PhotonMsg = status.GetComponent<engine::Text>();
   screenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
+  // The tip line shown while the battle connects (the tips themselves come with the tutorial).
+  screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
   if (setup.autopilot) scripts.AddComponent<AutopilotLauncher>();
 
   buildChat(*skeleton.canvas, &scripts);

@@ -1,19 +1,42 @@
 #include "game/battle/ship/Autopilot.h"
 
-#include <vector>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics.h"
 #include "game/battle/ai/TargetChoice.h"
+#include "game/battle/ship/HUDController.h"
+#include "game/battle/ship/MyCamera.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/weapons/Gun.h"
 #include "game/shared/Layers.h"
 
 namespace game {
+namespace {
 
 using engine::Vector3;
+using engine::Mathf::Deg2Rad;
+using engine::Mathf::Rad2Deg;
 namespace Random = engine::Random;
+
+// A broadside reaches targets up to this far off its beam (its yaw limit is wider).
+constexpr float kAbeam = 0.7f;  // |x| / |z| in the ship's frame, about 35 degrees
+constexpr float kDeckReach = 1.2f;  // beyond range the shot still goes as far as it can
+
+float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Where on the water the camera on `place` looks, as a distance from `from`; infinite when
+// it looks at the sky.
+float lookDistance(const engine::Transform& place, Vector3 from) {
+  const Vector3 at = place.position();
+  const Vector3 forward = place.forward();
+  if (forward.y > -1e-4f || at.y <= 0.0f) return engine::Mathf::Infinity;
+  const Vector3 hit = at + forward * (-at.y / forward.y);
+  return horizontalDistance(hit, from);
+}
+
+}  // namespace
 
 void Autopilot::Start() {
   if (MountainsLayer.value == 0) MountainsLayer = engine::LayerMask(Layers::mask(Layers::Mountains));
@@ -24,10 +47,29 @@ engine::Co Autopilot::run() {
   co_await engine::waitSeconds(1.0f);
   for (;;) {
     auto* ship = GetComponent<ShipController>();
+    auto* hud = GetComponent<HUDController>();
     if (ship && gameObject().activeInHierarchy() && !ship->isDestroy) {
-      if (engine::Transform* target = nearestTargetPoint(transform())) {
-        steer(*ship, *target);
-        fire(*ship, *target);
+      if (engine::Transform* found = nearestTargetPoint(transform())) {
+        engine::Ref<engine::Transform> target = found;
+        steer(*ship, *found);
+        const char* button = nullptr;
+        Gun* gun = hud && hud->isActiveAndEnabled() ? chooseBattery(*hud, *found, button) : nullptr;
+        if (gun) {
+          engine::Ref<Gun> chosen = gun;
+          if (MyCamera::ActiveGun() != gun) {
+            // Pick the battery, and let the camera arrive at its place.
+            hud->ButtonPressed(button);
+            co_await engine::waitSeconds(hud->MyCameraSpeed + 0.1f);
+          }
+          ship = GetComponent<ShipController>();
+          hud = GetComponent<HUDController>();
+          auto* camera = GetComponent<MyCamera>();
+          if (ship && hud && camera && chosen && target && MyCamera::ActiveGun() == chosen.get() &&
+              hud->cameraArrived() && gameObject().activeInHierarchy() && !ship->isDestroy && hud->ShootButton) {
+            aim(*camera, *chosen, *target);
+            hud->ButtonPressed(hud->ShootButton->name());
+          }
+        }
       }
     }
     co_await engine::waitSeconds(decisionSeconds + Random::Range(-1.0f, 1.0f));
@@ -45,26 +87,67 @@ void Autopilot::steer(ShipController& ship, engine::Transform& target) {
   ship.StartShipRotation({goal.x, 0.0f, goal.z});
 }
 
-void Autopilot::fire(ShipController& ship, engine::Transform& target) {
-  std::vector<Gun*> guns;
-  gameObject().GetComponentsInChildren<Gun>(guns);
-  Vector3 here = transform().position();
-  Vector3 goal = target.position();
-  float d = Vector3::Distance(here, goal);
-  Vector3 local = transform().InverseTransformPoint(goal);
-  for (Gun* gun : guns) {
-    switch (gun->ThisGun) {
-      case GunType::LongRangeGun:
-        if (d < gun->MaxRange() * 1.2f) gun->ShootLongRange({goal.x, 0.0f, goal.z}, false);
-        break;
-      case GunType::LeftGuns:
-        if (local.x < 0 && d < gun->MaxRange()) gun->ShootShortRange();
-        break;
-      case GunType::RightGuns:
-        if (local.x > 0 && d < gun->MaxRange()) gun->ShootShortRange();
-        break;
-    }
+Gun* Autopilot::chooseBattery(HUDController& hud, engine::Transform& target, const char*& button) const {
+  const Vector3 goal = target.position();
+  const float d = Vector3::Distance(transform().position(), goal);
+  const Vector3 local = transform().InverseTransformPoint(goal);
+  Gun* side = local.x < 0.0f ? hud.LeftGun.get() : hud.RightGun.get();
+  if (side && std::fabs(local.x) > kAbeam * std::fabs(local.z) && d < side->MaxRange()) {
+    button = local.x < 0.0f ? "ShortRangeLeftBtn" : "ShortRangeRightBtn";
+    return side;
   }
+  Gun* deck = hud.DeckGun.get();
+  if (deck && d < deck->MaxRange() * kDeckReach) {
+    button = "LongRangBtn";
+    return deck;
+  }
+  return nullptr;
+}
+
+float Autopilot::DeckPitchFor(Gun& gun, float yaw, float distance, const engine::Transform& ship) {
+  engine::Transform* pivot = gun.GunCameraPivot.get();
+  engine::Transform* place = gun.PlaceForCamera.get();
+  if (!pivot || !place) return 0.0f;
+  const engine::Quaternion kept = pivot->localRotation();
+  const Vector3 from = ship.position();
+  auto reach = [&](float pitch) {
+    pivot->setLocalRotation(engine::Quaternion::Euler(pitch, yaw, 0.0f));
+    return lookDistance(*place, from);
+  };
+  // Lowering the view (a larger pitch) brings the point on the water nearer.
+  float high = gun.MaxNegRotX, low = gun.MaxPosRotX;
+  float pitch = high;
+  if (reach(high) < distance) pitch = high;
+  else if (reach(low) > distance) pitch = low;
+  else
+    for (int i = 0; i < 24; ++i) {
+      pitch = 0.5f * (high + low);
+      if (reach(pitch) > distance) high = pitch;
+      else low = pitch;
+    }
+  pivot->setLocalRotation(kept);
+  return pitch;
+}
+
+void Autopilot::aim(MyCamera& camera, Gun& gun, engine::Transform& target) const {
+  engine::Transform* pivot = gun.GunCameraPivot.get();
+  if (!pivot || !pivot->parent()) return;
+  const Vector3 goal = target.position();
+  const Vector3 local = pivot->parent()->InverseTransformPoint(goal) - pivot->localPosition();
+  const float yaw = std::atan2(local.x, local.z) * Rad2Deg;
+  const float distance = horizontalDistance(transform().position(), goal);
+  float pitch = 0.0f;
+  if (gun.ThisGun == GunType::LongRangeGun) {
+    pitch = DeckPitchFor(gun, yaw, distance, transform());
+  } else {
+    // The elevation that carries a broadside ball `distance` over the water: the battery's
+    // muzzle speed reaches MaxRange at its highest elevation.
+    const float highest = std::fabs(gun.MaxNegRotX);
+    const float ratio = gun.MaxRange() > 0.0f ? distance / gun.MaxRange() * std::sin(2.0f * highest * Deg2Rad) : 1.0f;
+    const float elevation = ratio >= 1.0f ? highest : 0.5f * std::asin(ratio) * Rad2Deg;
+    pitch = -elevation;  // a raised barrel has a negative pitch
+  }
+  camera.Aim(pitch, yaw);
 }
 
 }  // namespace game

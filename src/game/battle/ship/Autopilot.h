@@ -1,15 +1,21 @@
 #pragma once
 // A captain for the local player's ship when nobody holds the controls (bots, the headless
-// game, soak tests). It steers and fires with the operations the touch controls use: a
-// steering point as a tap on the water would give, the deck battery at a point on the water,
-// a broadside when an enemy lies abeam within its reach.
+// game, soak tests). It plays through the controls a player uses: it steers with a steering
+// point on the water, as a tap gives; it picks a battery with the battery buttons, turns the
+// battery's camera pivot towards the target as a drag would, and presses the shoot button
+// under its current name. A broadside fires when an enemy lies abeam within its reach, the
+// deck battery when one is within (a little beyond) its range.
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 
 namespace game {
 
+class Gun;
+class HUDController;
+class MyCamera;
 class ShipController;
 
 class Autopilot final : public engine::Component {
@@ -17,12 +23,19 @@ class Autopilot final : public engine::Component {
   float decisionSeconds = 3.0f;  // mean time between two decisions
   engine::LayerMask MountainsLayer;
 
+  // The pivot pitch at which the camera on `gun`'s camera place looks down onto the water
+  // `distance` from the ship (horizontally), the pivot turned by `yaw`; the battery's
+  // highest view when the water that far cannot be seen.
+  static float DeckPitchFor(Gun& gun, float yaw, float distance, const engine::Transform& ship);
+
   void Start() override;
 
  private:
   engine::Co run();
   void steer(ShipController& ship, engine::Transform& target);
-  void fire(ShipController& ship, engine::Transform& target);
+  // The battery to fire at the target, or null; its button's name in `button`.
+  Gun* chooseBattery(HUDController& hud, engine::Transform& target, const char*& button) const;
+  void aim(MyCamera& camera, Gun& gun, engine::Transform& target) const;
 };
 
 }  // namespace game

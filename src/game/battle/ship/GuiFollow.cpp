@@ -1,43 +1,88 @@
 #include "game/battle/ship/GuiFollow.h"
 
+#include "engine/core/Device.h"
 #include "engine/core/Scene.h"
-#include "engine/ui/RectTransform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "game/battle/ship/BattleScripts.h"
 #include "game/battle/ship/UI_Battle.h"
 
 namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::RectTransform;
+
+// The battle screen's root canvas: the one above the info panel.
+engine::Transform* plateCanvas(engine::Scene& scene) {
+  GameObject* scripts = findScripts(scene);
+  UI_Battle* ui = scripts ? scripts->GetComponent<UI_Battle>() : nullptr;
+  if (!ui) return nullptr;
+  if (ui->GameInfo)
+    if (engine::Canvas* c = RectTransform::Of(*ui->GameInfo).rootCanvas()) return &c->transform();
+  return ui->maincanvas ? &ui->maincanvas->transform() : nullptr;
+}
+
+}  // namespace
+
+float GuiFollow::FadeAt(float distance) { return engine::Mathf::Clamp01(2.0f - distance / kFadeDistance); }
 
 void GuiFollow::Awake() {
-  engine::GameObject* scripts = findScripts(scene());
-  UI_Battle* ui = scripts ? scripts->GetComponent<UI_Battle>() : nullptr;
-  engine::Transform* canvas = ui && ui->maincanvas ? &ui->maincanvas->transform() : nullptr;
+  if (engine::Camera* cam = engine::Camera::main(device())) MainCamera = &cam->transform();
+  engine::Transform* canvas = plateCanvas(scene());
+  GameObject* p = device().templates().Build(UI_HealthBar);
+  if (!p) {
+    device().log().warn("{}: no plate template {}", gameObject().name(), UI_HealthBar);
+    return;
+  }
+  // Under the canvas with the template's own layout.
+  if (canvas) p->transform().SetParent(canvas, false);
+  guiGraph = RectTransform::Of(*p);
+  uiShipGroup = p->GetComponent<engine::CanvasGroup>();
+  if (engine::Transform* bar = p->transform().Find("HealthBar")) HealthBar = bar->gameObject().GetComponent<engine::Image>();
+  if (engine::Transform* name = p->transform().Find("ShipName")) PlayerNameTxt = name->gameObject().GetComponent<engine::Text>();
+  p->SetActive(false);
+  scene().Wake(*p);
 
-  engine::GameObject& p = scene().CreateGameObject("UI_HealthBar");
-  if (canvas) p.transform().SetParent(canvas, false);
-  engine::RectTransform::Of(p).setSizeDelta({120, 24});
-  engine::GameObject& bar = p.CreateChild("HealthBar");
-  auto& image = bar.AddComponent<engine::Image>();
-  image.type = engine::ImageType::Filled;
-  image.setColor({0.2f, 0.85f, 0.2f, 1});
-  image.setRaycastTarget(false);
-  engine::RectTransform::Of(bar).setSizeDelta({100, 8});
-  engine::GameObject& name = p.CreateChild("ShipName");
-  auto& text = name.AddComponent<engine::Text>();
-  text.alignment = engine::TextAnchor::MiddleCenter;
-  engine::RectTransform::Of(name).setSizeDelta({160, 18});
-  engine::RectTransform::Of(name).setAnchoredPosition({0, 14});
-  HealthBar = image;
-  PlayerNameTxt = text;
-  plate = p;
-  p.SetActive(false);
+  const engine::ScreenState& screen = engine::Screen::of(device());
+  offset = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
+  engine::Canvas* root = guiGraph->rootCanvas();
+  engine::Vector2 size = root ? root->size() : offset;
+  scale = {size.x / offset.x, size.y / offset.y};
+}
+
+void GuiFollow::Start() {
+  // Behind everything else on the battle screen.
+  if (GameObject* p = plate()) p->transform().SetAsFirstSibling();
+}
+
+void GuiFollow::LateUpdate() {
+  GameObject* p = plate();
+  if (!p || !ParentP) return;
+  if (!MainCamera)
+    if (engine::Camera* cam = engine::Camera::main(device())) MainCamera = &cam->transform();
+  auto* cam = MainCamera ? MainCamera->gameObject().GetComponent<engine::Camera>() : nullptr;
+  if (!cam) return;
+  const engine::Vector3 point = ParentP->position();
+  screenPosition = cam->WorldToScreenPoint(point);
+  distanceFromCam = engine::Vector3::Distance(point, MainCamera->position());
+  if (distanceFromCam >= kHideDistance || screenPosition.z <= 0.0f) {
+    if (p->activeSelf()) p->SetActive(false);
+    return;
+  }
+  if (!p->activeSelf()) p->SetActive(true);
+  if (uiShipGroup) uiShipGroup->alpha = FadeAt(distanceFromCam);
+  guiGraph->setAnchoredPosition(
+      {scale.x * (screenPosition.x - offset.x / 2), scale.y * (screenPosition.y - offset.y / 2)});
 }
 
 void GuiFollow::OnDisable() {
-  if (plate) plate->SetActive(false);
+  if (GameObject* p = plate()) p->SetActive(false);
 }
 
 void GuiFollow::OnDestroy() {
-  if (plate) scene().Destroy(*plate);
+  if (GameObject* p = plate()) scene().Destroy(*p);
 }
 
 }  // namespace game

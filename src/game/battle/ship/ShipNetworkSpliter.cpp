@@ -1,6 +1,8 @@
 #include "game/battle/ship/ShipNetworkSpliter.h"
 
 #include "engine/core/GameObject.h"
+#include "game/ambience/MyLOD.h"
+#include "game/ambience/SoundShipRopes.h"
 #include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/HUDController.h"
 #include "game/battle/ship/MyCamera.h"
@@ -18,6 +20,7 @@ void ShipNetworkSpliter::Start() {
   if (played) {
     if (auto* hud = GetComponent<HUDController>()) hud->setEnabled(true);
     if (auto* cam = GetComponent<MyCamera>()) cam->setEnabled(true);
+    if (auto* ropes = GetComponent<SoundShipRopes>()) ropes->setEnabled(true);
     for (const auto& r : MyPhotonViewRenderers)
       if (r) r->setEnabled(true);
     return;
@@ -25,6 +28,7 @@ void ShipNetworkSpliter::Start() {
   for (const char* name : {"MaxRange", "DirectionFlag"})
     if (engine::Transform* child = transform().Find(name)) child->gameObject().SetActive(false);
   if (auto* plate = GetComponent<GuiFollow>()) plate->setEnabled(true);
+  if (auto* lod = GetComponent<MyLOD>()) lod->setEnabled(true);
 }
 
 }  // namespace game

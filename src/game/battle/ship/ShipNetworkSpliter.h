@@ -1,7 +1,8 @@
 #pragma once
 // Switches a ship's one-sided parts on its first frame: on the owner's device the HUD, the
-// touch camera and the listed renderers; on every other device the floating plate, with the
-// range ring and the steering marker put away.
+// touch camera, the rigging sound and the listed renderers; on every other device the
+// floating plate and the distance switch, with the range ring and the steering marker put
+// away.
 #include <vector>
 
 #include "engine/core/Component.h"

@@ -18,7 +18,9 @@ struct ShipCatalogue {
   const ShipClass* find(std::string_view idOrTemplate) const;
 };
 
-// Reads data/ships.json from the content directory and registers the 30 templates; false,
+// Reads data/ships.json from the content directory and registers the 30 templates (and the
+// two the ships make for themselves: the floating plate "UI_HealthBar" and the broadside hit
+// marker "HitIndicator"); false,
 // with the reason in the device's log, when the file cannot be used (nothing is registered).
 bool registerShipTemplates(engine::Device& device);
 // Registers the templates of these classes.
