@@ -10,6 +10,10 @@
 #include "PrefsCommand.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
+#include "game/shared/PhotonNetwork.h"
+#ifdef SALVO_WITH_WINDOW
+#include "client/Client.h"
+#endif
 
 namespace {
 
@@ -34,6 +38,9 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> trace;
   int mapSeconds = 0;
   int pauseSeconds = 0;
+  std::filesystem::path screenshot;
+  int screenshotFrames = 120;
+  std::string sceneName = "BattleMap";
   app.add_flag("--headless", headless, "play without a window: no GPU, no sound");
   app.add_option("--name", name, "the captain's name (stored as the player's name)");
   app.add_option("--relay", options.relay, "the room relay, HOST:PORT (default: the settings', else one started here)");
@@ -48,6 +55,13 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--map-seconds", mapSeconds, "length of every map, the first included (testing)")->check(CLI::PositiveNumber);
   app.add_option("--pause-seconds", pauseSeconds, "the pause between maps (testing)")->check(CLI::PositiveNumber);
+  app.add_option("--screenshot", screenshot, "render frames off screen and write the last one to this PNG");
+  app.add_option("--frames", screenshotFrames, "with --screenshot: how many frames to run first")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--scene", sceneName, "with --screenshot: the scene to show (BattleMap or MainMenu)")
+      ->check(CLI::IsMember({"BattleMap", "MainMenu"}))
+      ->capture_default_str();
   salvo::PrefsRequest prefs;
   CLI::App& prefsCommand = salvo::addPrefsCommand(app, prefs);
   CLI11_PARSE(app, argc, argv);
@@ -55,7 +69,8 @@ int main(int argc, char** argv) {
   const platform::Environment env = platform::processEnvironment();
   if (prefsCommand.parsed()) return salvo::runPrefsCommand(prefs, options.configFile, env, std::cout, std::cerr);
 
-  if (!headless && !hasDisplay()) {
+  const bool wantsScreenshot = !screenshot.empty();
+  if (!headless && !wantsScreenshot && !hasDisplay()) {
     std::cout << "No display here: playing a " << seconds << "-second battle against AI ships without a window.\n";
     headless = true;
     autopilot = true;
@@ -79,6 +94,34 @@ int main(int argc, char** argv) {
     device.local<game::BattleSetup>() = setup;
     return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace}, std::cout);
   }
-  std::cerr << "salvo: the window is not built yet; run with --headless\n";
+#ifdef SALVO_WITH_WINDOW
+  {
+    engine::Device::Scope scope(device);
+    if (wantsScreenshot && sceneName == "MainMenu")
+      device.scenes().LoadScene("MainMenu");
+    else
+      game::startBattle(device, setup);
+  }
+  const platform::WindowSettings& w = game.value().settings.window;
+  client::RunOptions run;
+  run.window = {.width = w.width, .height = w.height, .fullscreen = w.fullscreen && !wantsScreenshot,
+                .hidden = wantsScreenshot};
+  if (wantsScreenshot) {
+    run.screenshot = screenshot;
+    run.screenshotFrames = screenshotFrames;
+  }
+  auto played = client::run(device, run);
+  if (!played) {
+    std::cerr << "salvo: " << played.error().message << '\n';
+    return 2;
+  }
+  {
+    engine::Device::Scope scope(device);
+    device.local<game::PhotonNetwork>().Disconnect();
+  }
+  return 0;
+#else
+  std::cerr << "salvo: this build has no window; run with --headless\n";
   return 2;
+#endif
 }

@@ -82,7 +82,7 @@ engine::Result<void> readSecureStore(const SectionReader& in, Settings& settings
 
 engine::Result<void> readNetwork(const SectionReader& in, Settings& settings) {
   if (auto done = in.text("relay", settings.network.relay); !done) return done;
-  return in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 1, 65535);
+  return in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535);
 }
 
 engine::Result<void> readWindow(const SectionReader& in, Settings& settings) {

@@ -25,7 +25,8 @@ struct SecureStoreSettings {
 // silent. Every key is optional. A new key is a member here (in its section's struct) and
 // one line in the section's reader in Settings.cpp.
 // "network": "relay" ("host:port" of the room relay; empty: the game starts its own relay
-// on loopback, which other machines on the LAN can join) and "embedded_relay_port".
+// on loopback, which other machines on the LAN can join) and "embedded_relay_port" (0: any
+// free port, for tests that run several games side by side).
 struct NetworkSettings {
   std::string relay;
   int embeddedRelayPort = 7350;

@@ -30,10 +30,8 @@ std::shared_ptr<Material> waterMaterial(const MapData& d) {
   m->name = d.MapName + " Water";
   m->shader = engine::ShaderKind::Water;
   m->color = d.waterColor;
-  m->SetFloat("DeepR", d.waterDeepColor.r);
-  m->SetFloat("DeepG", d.waterDeepColor.g);
-  m->SetFloat("DeepB", d.waterDeepColor.b);
-  m->SetFloat("WaveHeight", d.waveHeight);
+  m->SetColor("_DeepColor", d.waterDeepColor);
+  m->SetFloat("_WaveHeight", d.waveHeight);
   return m;
 }
 
@@ -42,9 +40,7 @@ std::shared_ptr<Material> skyMaterial(const MapData& d) {
   m->name = d.MapName + " Sky";
   m->shader = engine::ShaderKind::Sky;
   m->color = d.skyZenith;
-  m->SetFloat("HorizonR", d.skyHorizon.r);
-  m->SetFloat("HorizonG", d.skyHorizon.g);
-  m->SetFloat("HorizonB", d.skyHorizon.b);
+  m->SetColor("_HorizonColor", d.skyHorizon);
   return m;
 }
 

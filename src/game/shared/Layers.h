@@ -3,13 +3,17 @@
 // is its object's; queries take a mask of the layers they may hit.
 #include <cstdint>
 
+#include "engine/physics/LayerMask.h"
+
 namespace game::Layers {
 
-inline constexpr int Default = 0;
-inline constexpr int TransparentFX = 1;
-inline constexpr int IgnoreRaycast = 2;
-inline constexpr int Water = 4;
-inline constexpr int UI = 5;
+// The engine's own layers, under the same names here.
+inline constexpr int Default = engine::Layers::Default;
+inline constexpr int TransparentFX = engine::Layers::TransparentFX;
+inline constexpr int IgnoreRaycast = engine::Layers::IgnoreRaycast;
+inline constexpr int Water = engine::Layers::Water;
+inline constexpr int UI = engine::Layers::UI;
+// The game's own, from 8 up.
 inline constexpr int Mountains = 8;   // islands and mountains: land that sinks a ship
 inline constexpr int Ship = 9;        // hull colliders
 inline constexpr int Projectile = 10; // cannonballs and harpoons (they cast, nothing casts at them)

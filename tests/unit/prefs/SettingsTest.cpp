@@ -69,6 +69,7 @@ TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
       {R"({"secure_store": {"key": 5}})", "secure_store.key must be 64 hex digits"},
       {R"({"network": {"relay": 7}})", "network.relay must be a string"},
       {R"({"network": {"embedded_relay_port": 70000}})", "network.embedded_relay_port must be a whole number"},
+      {R"({"network": {"embedded_relay_port": -1}})", "network.embedded_relay_port must be a whole number"},
       {R"({"window": {"width": "wide"}})", "window.width must be a whole number"},
       {R"({"window": {"fullscreen": 1}})", "window.fullscreen must be true or false"},
   };

@@ -1,0 +1,97 @@
+// The real game renders a free-for-all battle (its own relay, AI ships) off screen; the PNG
+// must show the sky, the sea, a ship and the battle buttons where the layout puts them.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "RenderFixture.h"
+
+extern char** environ;
+
+namespace clienttest {
+namespace {
+
+float brightness(engine::Color c) { return (c.r + c.g + c.b) / 3.0f; }
+float distance(engine::Color a, engine::Color b) {
+  return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+}
+
+int runGame(const std::vector<std::string>& args, const std::filesystem::path& dir) {
+  std::string program = std::string(std::getenv("SALVO_BIN_DIR") ? std::getenv("SALVO_BIN_DIR") : ".") + "/salvo";
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) env.emplace_back(*e);
+  env.push_back("SALVO_DATA_DIR=" + (dir / "data").string());
+  env.push_back("SALVO_DEVICE_ID=screenshot-test");
+  env.push_back("XDG_CONFIG_HOME=" + dir.string());
+  env.push_back("SDL_AUDIODRIVER=dummy");
+  std::vector<char*> cargv, cenv;
+  for (auto& a : argv) cargv.push_back(a.data());
+  cargv.push_back(nullptr);
+  for (auto& e : env) cenv.push_back(e.data());
+  cenv.push_back(nullptr);
+  pid_t pid = 0;
+  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, cargv.data(), cenv.data()) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(BattleScreenshot, ShowsSkySeaAShipAndTheBattleButtons) {
+  auto dir = std::filesystem::temp_directory_path() / ("salvo-shot-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto png = dir / "battle.png";
+  // The game's own relay on a free port, so that nothing else running here joins its room.
+  std::filesystem::create_directories(dir / "salvo");
+  std::ofstream(dir / "salvo" / "salvo.json") << R"({"network": {"embedded_relay_port": 0}})";
+  // A few seconds of battle: the ship is placed and the camera is on its deck battery.
+  ASSERT_EQ(runGame({"--screenshot", png.string(), "--frames", "300", "--log-level", "warn", "--seed", "7"},
+                    dir),
+            0);
+  Picture p = Picture::load(png);
+  ASSERT_EQ(p.width, 1280);
+  ASSERT_EQ(p.height, 720);
+  auto box = [&](float x0, float y0, float x1, float y1) {
+    return p.average(static_cast<int>(x0 * p.width), static_cast<int>(y0 * p.height), static_cast<int>(x1 * p.width),
+                     static_cast<int>(y1 * p.height));
+  };
+
+  engine::Color sky = box(0.3f, 0.05f, 0.7f, 0.15f);
+  engine::Color sea = box(0.05f, 0.55f, 0.3f, 0.75f);
+  EXPECT_GT(sea.b, sea.r) << "blue-green water";
+  EXPECT_GT(sea.g, sea.r);
+  EXPECT_GT(brightness(sky), brightness(sea)) << "the sky above is lighter than the sea";
+  EXPECT_GT(distance(sky, sea), 0.1f);
+
+  // The local ship sits in front of the deck camera, low in the middle of the picture.
+  int x0 = p.width * 42 / 100, x1 = p.width * 58 / 100, y0 = p.height * 65 / 100, y1 = p.height * 95 / 100;
+  int ship = p.count(x0, y0, x1, y1, [&](engine::Color c) { return distance(c, sea) > 0.25f; });
+  EXPECT_GT(ship, (x1 - x0) * (y1 - y0) / 4) << "a hull in front of the camera";
+
+  // The four battle buttons in their default places: the shoot button bottom-left, the
+  // battery buttons in a row bottom-right (a 1920 x 1080 layout scaled to the screen).
+  const float w = 100.0f / 1920.0f;  // a button's width in screen fractions
+  const float h = 100.0f / 1080.0f;
+  struct Button {
+    const char* name;
+    float left;
+  } buttons[] = {{"ButtonLongRange", 0.0f}, {"ShortRangeLeftBtn", 1 - 3 * w}, {"LongRangBtn", 1 - 2 * w},
+                 {"ShortRangeRightBtn", 1 - w}};
+  for (const Button& b : buttons) {
+    engine::Color c = box(b.left + w * 0.2f, 1 - h * 0.8f, b.left + w * 0.8f, 1 - h * 0.2f);
+    EXPECT_GT(distance(c, sea), 0.3f) << b.name << " is not drawn where the layout puts it";
+  }
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace clienttest
