@@ -13,6 +13,7 @@
 // "sand", "grass" (light grey detail the colour tints); for particles "particle" (the
 // default), "smoke", "spark", "raindrop", "snowflake", "ring", "foam"; and "shadow_sheet",
 // the 6 x 6 headings of a ship's shadow (see client/ProceduralTextures.h).
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -25,6 +26,16 @@ namespace engine {
 enum class ShaderKind { Lit, Unlit, Water, Sky, Particle, UI };
 
 struct Material {
+  // A new material of one colour, as most of the game's surfaces are.
+  static std::shared_ptr<Material> Make(std::string name, ShaderKind shader, Color color, bool transparent = false) {
+    auto m = std::make_shared<Material>();
+    m->name = std::move(name);
+    m->shader = shader;
+    m->color = color;
+    m->transparent = transparent;
+    return m;
+  }
+
   std::string name;
   ShaderKind shader = ShaderKind::Lit;
   Color color = Color::white();

@@ -143,12 +143,7 @@ Ref<GameObject> precipitation(GameObject& parent, const char* name, const engine
   auto& emitter = o.AddComponent<engine::ParticleEmitter>();
   emitter.parameters = look;
   emitter.rateOverTime = rate;
-  auto material = std::make_shared<engine::Material>();
-  material->name = name;
-  material->shader = engine::ShaderKind::Particle;
-  material->color = tint;
-  material->transparent = true;
-  emitter.material = std::move(material);
+  emitter.material = engine::Material::Make(name, engine::ShaderKind::Particle, tint, true);
   o.SetActive(false);  // the cycle switches it on
   return Ref<GameObject>(o);
 }

@@ -7,16 +7,6 @@
 namespace game {
 namespace {
 
-std::shared_ptr<engine::Material> material(const char* name, engine::ShaderKind shader, engine::Color color,
-                                           bool transparent = false) {
-  auto m = std::make_shared<engine::Material>();
-  m->name = name;
-  m->shader = shader;
-  m->color = color;
-  m->transparent = transparent;
-  return m;
-}
-
 BattleLooks make() {
   using engine::Vector3;
   BattleLooks l;
@@ -62,12 +52,12 @@ BattleLooks make() {
     b.quad({-2000, 0, -2000}, {2000, 0, -2000}, {2000, 0, 2000}, {-2000, 0, 2000}, Vector3::up());
     l.sea = b.build("sea");
   }
-  l.iron = material("iron", engine::ShaderKind::Lit, {0.12f, 0.12f, 0.13f});
-  l.brass = material("brass", engine::ShaderKind::Lit, {0.72f, 0.56f, 0.22f});
-  l.ringMaterial = material("range ring", engine::ShaderKind::Unlit, {1.0f, 1.0f, 1.0f, 0.5f}, true);
-  l.flagMaterial = material("direction flag", engine::ShaderKind::Unlit, {0.95f, 0.2f, 0.15f});
-  l.wood = material("charred wood", engine::ShaderKind::Lit, {0.18f, 0.12f, 0.08f});
-  l.seaMaterial = material("sea", engine::ShaderKind::Water, {0.12f, 0.32f, 0.45f});
+  l.iron = engine::Material::Make("iron", engine::ShaderKind::Lit, {0.12f, 0.12f, 0.13f});
+  l.brass = engine::Material::Make("brass", engine::ShaderKind::Lit, {0.72f, 0.56f, 0.22f});
+  l.ringMaterial = engine::Material::Make("range ring", engine::ShaderKind::Unlit, {1.0f, 1.0f, 1.0f, 0.5f}, true);
+  l.flagMaterial = engine::Material::Make("direction flag", engine::ShaderKind::Unlit, {0.95f, 0.2f, 0.15f});
+  l.wood = engine::Material::Make("charred wood", engine::ShaderKind::Lit, {0.18f, 0.12f, 0.08f});
+  l.seaMaterial = engine::Material::Make("sea", engine::ShaderKind::Water, {0.12f, 0.32f, 0.45f});
   return l;
 }
 

@@ -220,12 +220,7 @@ engine::ParticleEmitter& emitter(GameObject& scripts, const char* name, engine::
   p.startColor = color;
   p.endColor = {color.r, color.g, color.b, 0.0f};
   e.parameters = p;
-  auto m = std::make_shared<engine::Material>();
-  m->name = name;
-  m->shader = engine::ShaderKind::Particle;
-  m->color = color;
-  m->transparent = true;
-  e.material = std::move(m);
+  e.material = engine::Material::Make(name, engine::ShaderKind::Particle, color, true);
   return e;
 }
 

@@ -153,11 +153,7 @@ float buildRigging(const HullShape& h, MeshBuilder& rigging, MeshBuilder& sails)
 }
 
 std::shared_ptr<engine::Material> lit(std::string name, engine::Color color) {
-  auto m = std::make_shared<engine::Material>();
-  m->name = std::move(name);
-  m->shader = engine::ShaderKind::Lit;
-  m->color = color;
-  return m;
+  return engine::Material::Make(std::move(name), engine::ShaderKind::Lit, color);
 }
 
 }  // namespace

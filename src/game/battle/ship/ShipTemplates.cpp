@@ -50,15 +50,6 @@ constexpr float kSideArcStep = 0.15f;  // seconds of flight between two pairs: 4
 // The shadow sheet draws a ship over 0.84 of an image's side.
 constexpr float kShadowShipShare = 0.84f;
 
-std::shared_ptr<engine::Material> material(const char* name, engine::ShaderKind shader, engine::Color color,
-                                           bool transparent) {
-  auto m = std::make_shared<engine::Material>();
-  m->name = name;
-  m->shader = shader;
-  m->color = color;
-  m->transparent = transparent;
-  return m;
-}
 
 // The looks of the aim previews, the hit markers and the shadows, made once per device.
 struct AimLooks {
@@ -73,12 +64,12 @@ struct AimLooks {
     Slot& slot = device.local<Slot>();
     if (!slot.made) {
       AimLooks& l = slot.looks;
-      l.deckArc = material("deck aim arc", engine::ShaderKind::Unlit, {1.0f, 0.92f, 0.55f, 0.55f}, true);
+      l.deckArc = engine::Material::Make("deck aim arc", engine::ShaderKind::Unlit, {1.0f, 0.92f, 0.55f, 0.55f}, true);
       l.deckArc->doubleSided = true;
-      l.sideArc = material("broadside aim arc", engine::ShaderKind::Unlit, {1.0f, 1.0f, 1.0f, 0.5f}, true);
+      l.sideArc = engine::Material::Make("broadside aim arc", engine::ShaderKind::Unlit, {1.0f, 1.0f, 1.0f, 0.5f}, true);
       l.sideArc->doubleSided = true;
-      l.marker = material("hit marker", engine::ShaderKind::Unlit, {1.0f, 0.3f, 0.2f, 0.8f}, true);
-      l.shadow = material("ship shadow", engine::ShaderKind::Unlit, {0.0f, 0.0f, 0.0f, 0.45f}, true);
+      l.marker = engine::Material::Make("hit marker", engine::ShaderKind::Unlit, {1.0f, 0.3f, 0.2f, 0.8f}, true);
+      l.shadow = engine::Material::Make("ship shadow", engine::ShaderKind::Unlit, {0.0f, 0.0f, 0.0f, 0.45f}, true);
       l.shadow->mainTexture = "shadow_sheet";
       auto plane = std::make_shared<engine::Mesh>("shadow plane");
       plane->SetVertices({{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}});
