@@ -271,18 +271,42 @@ std::vector<float> click() {
   return s;
 }
 
+// The same sound played faster (factor above 1: higher and shorter), so that the variants
+// of a shot or a hit do not sound like one recording over and over.
+std::vector<float> pitched(const std::vector<float>& s, float factor) {
+  std::vector<float> out(static_cast<std::size_t>(static_cast<float>(s.size()) / factor));
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    float at = static_cast<float>(i) * factor;
+    auto k = static_cast<std::size_t>(at);
+    float next = k + 1 < s.size() ? s[k + 1] : 0.0f;
+    out[i] = s[k] + (next - s[k]) * (at - static_cast<float>(k));
+  }
+  return out;
+}
+
 }  // namespace
 
 SoundBank::SoundBank() {
-  sounds_.push_back({"cannon_near", cannon(false), false});
-  sounds_.push_back({"cannon_far", cannon(true), false});
+  const std::vector<float> near = cannon(false), far = cannon(true), hit = shipHit(), boom = explosion();
+  sounds_.push_back({"cannon_close_1", near, false});
+  sounds_.push_back({"cannon_close_2", pitched(near, 0.93f), false});
+  sounds_.push_back({"cannon_close_3", pitched(near, 1.07f), false});
+  sounds_.push_back({"cannon_far_1", far, false});
+  sounds_.push_back({"cannon_far_2", pitched(far, 0.9f), false});
+  sounds_.push_back({"enemy_gun_1", pitched(far, 1.05f), false});
+  sounds_.push_back({"enemy_gun_2", pitched(far, 0.96f), false});
+  sounds_.push_back({"long_range_gun", pitched(near, 0.82f), false});  // the heavy deck gun
+  sounds_.push_back({"short_range_gun_1", near, false});
+  sounds_.push_back({"short_range_gun_2", pitched(near, 1.12f), false});
+  sounds_.push_back({"ship_hit_1", hit, false});
+  sounds_.push_back({"ship_hit_2", pitched(hit, 0.88f), false});
+  sounds_.push_back({"ship_destroyed", pitched(boom, 0.75f), false});
+  sounds_.push_back({"explosion", boom, false});
   sounds_.push_back({"splash", splash(), false});
-  sounds_.push_back({"explosion", explosion(), false});
-  sounds_.push_back({"ship_hit", shipHit(), false});
   sounds_.push_back({"rigging_loop", rigging(), true});
   sounds_.push_back({"sea_loop", sea(), true});
-  sounds_.push_back({"rain_light_loop", rain(false), true});
-  sounds_.push_back({"rain_heavy_loop", rain(true), true});
+  sounds_.push_back({"rain_light", rain(false), true});
+  sounds_.push_back({"rain_heavy", rain(true), true});
   sounds_.push_back({"thunder", thunder(), false});
   sounds_.push_back({"click", click(), false});
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The game's sounds, synthesised at start-up as mono sample buffers at 44.1 kHz. Game code
 // names them through its AudioClips: a clip without samples of its own plays the sound of
-// its name from here. The names:
-//   "cannon_near", "cannon_far"   a broadside close by, and one across the water
-//   "splash", "explosion", "ship_hit"
-//   "rigging_loop", "sea_loop", "rain_light_loop", "rain_heavy_loop"   seamless loops
+// its name from here. The names (numbered ones are variants of one sound):
+//   "cannon_close_1..3", "short_range_gun_1..2", "long_range_gun"   guns close by
+//   "cannon_far_1..2", "enemy_gun_1..2"   guns across the water
+//   "splash", "explosion", "ship_hit_1..2", "ship_destroyed"
+//   "rigging_loop", "sea_loop", "rain_light", "rain_heavy"   seamless loops
 //   "thunder", "click"            a thunderclap, a menu button
 #include <memory>
 #include <string>

@@ -1,9 +1,8 @@
 #pragma once
 // A sound: a name and a length in seconds, and the samples once someone has synthesised
 // them (the desktop client does at start-up). Headless a clip is only its name and length.
-// A clip without samples plays the client's sound of its name: "cannon_near", "cannon_far",
-// "splash", "explosion", "ship_hit", "thunder", "click", and the loops "rigging_loop",
-// "sea_loop", "rain_light_loop", "rain_heavy_loop" (see client/SoundBank.h).
+// A clip without samples plays the client's sound of its name (client/SoundBank.h lists
+// them: guns near and far, splash, explosion, hits, thunder, click, and the loops).
 #include <memory>
 #include <string>
 #include <vector>

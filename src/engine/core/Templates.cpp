@@ -1,5 +1,7 @@
 #include "engine/core/Templates.h"
 
+#include <algorithm>
+
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -9,6 +11,13 @@ namespace engine {
 void Templates::Register(std::string name, TemplateBuilder builder) { builders_[std::move(name)] = std::move(builder); }
 
 bool Templates::Has(std::string_view name) const { return builders_.find(name) != builders_.end(); }
+
+std::vector<std::string> Templates::Names() const {
+  std::vector<std::string> names;
+  for (const auto& entry : builders_) names.push_back(entry.first);
+  std::sort(names.begin(), names.end());
+  return names;
+}
 
 GameObject* Templates::Build(std::string_view name) {
   auto it = builders_.find(name);

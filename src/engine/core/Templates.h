@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/math/Math.h"
 
@@ -25,6 +26,8 @@ class Templates {
   // the template, and adds children and components; hooks run once it returns.
   void Register(std::string name, TemplateBuilder builder);
   bool Has(std::string_view name) const;
+  // Every registered name, sorted.
+  std::vector<std::string> Names() const;
 
   // A new object tree from a template, awake, at a world pose. Null for an unknown name.
   GameObject* Instantiate(std::string_view name, Vector3 position, Quaternion rotation, Transform* parent = nullptr);

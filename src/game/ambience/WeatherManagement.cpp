@@ -208,9 +208,9 @@ WeatherManagement& buildWeather(engine::Scene& scene, GameObject* screenCanvas) 
   w.thunderSound = loopingSound(root, "ThunderSound", engine::AudioClip::Create("thunder", 12.0f), 0.6f);
 
   if (screenCanvas) {
-    w.waterParticles = screenEffect(*screenCanvas, "WaterParticles", "ScreenDrops", WeatherStates::DropsShow,
+    w.waterParticles = screenEffect(*screenCanvas, "WaterParticles", "drops", WeatherStates::DropsShow,
                                     WeatherStates::Drops, WeatherStates::DropsHide, 1.0f);
-    w.Frost = screenEffect(*screenCanvas, "Frost", "ScreenFrost", WeatherStates::FrostShow, WeatherStates::Frosted,
+    w.Frost = screenEffect(*screenCanvas, "Frost", "frost", WeatherStates::FrostShow, WeatherStates::Frosted,
                            WeatherStates::FrostHide, 2.0f);
   }
   return w;
