@@ -3,8 +3,6 @@
 // fires burning on every hull and the bow waves. Prints the CPU time per frame (and its
 // share of a 60 Hz frame) and the heap allocations per frame in steady state, which the
 // pools make zero.
-// GCC takes the replaced operator new for the library one and warns about free(); they match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 
 #include <atomic>
 #include <cmath>
@@ -16,6 +14,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeapCounter.h"
 #include "engine/core/Engine.h"
 #include "engine/render/Camera.h"
 #include "game/battle/ship/ShipController.h"
@@ -28,65 +27,6 @@
 #include "game/shared/PhotonNetwork.h"
 #include "net/Clock.h"
 
-// Counting every allocation of the process is the point of this program, hence globals: every
-// operator new, and (outside sanitizer builds) every malloc, which Bullet uses.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  return std::malloc(size == 0 ? 1 : size);
-}
-void* operator new[](std::size_t size, const std::nothrow_t& t) noexcept { return operator new(size, t); }
-void* operator new(std::size_t size, std::align_val_t align) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::aligned_alloc(static_cast<std::size_t>(align), (size + static_cast<std::size_t>(align) - 1) &
-                                                                       ~(static_cast<std::size_t>(align) - 1)))
-    return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-
-#if !defined(__SANITIZE_ADDRESS__)
-extern "C" {
-void* __libc_malloc(std::size_t);
-void* __libc_calloc(std::size_t, std::size_t);
-void* __libc_realloc(void*, std::size_t);
-std::atomic<std::size_t> mallocs{0};
-void* malloc(std::size_t n) {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(n);
-}
-void* calloc(std::size_t n, std::size_t s) {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(n, s);
-}
-void* realloc(void* p, std::size_t n) {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, n);
-}
-}
-constexpr bool kCountsMalloc = true;
-std::size_t mallocCount() { return mallocs.load(std::memory_order_relaxed); }
-#else
-constexpr bool kCountsMalloc = false;
-std::size_t mallocCount() { return 0; }
-#endif
 
 namespace {
 
@@ -208,8 +148,9 @@ int inFlight = 0;
 
 void BM_BattleFrame(benchmark::State& state) {
   Battle battle;
-  // Warm-up: the pools, the sound objects and every vector reach their working size.
-  for (int i = 0; i < 60 * 30; ++i) battle.frame();
+  // Warm-up, a minute of battle: the pools, the sound voices and every vector reach their
+  // working size.
+  for (int i = 0; i < 60 * 60; ++i) battle.frame();
   // Counted from the end of the first timed frame: the benchmark library sets itself up
   // when its loop starts.
   std::size_t before = 0, beforeMalloc = 0;
@@ -218,15 +159,15 @@ void BM_BattleFrame(benchmark::State& state) {
   for (auto _ : state) {
     battle.frame();
     if (++frames == 0) {
-      before = allocations.load();
-      beforeMalloc = mallocCount();
+      before = bench::operatorNews();
+      beforeMalloc = bench::mallocs();
       cpu = std::clock();
     }
   }
   cpuPerFrame = static_cast<double>(std::clock() - cpu) / CLOCKS_PER_SEC / static_cast<double>(frames);
-  newsPerFrame = static_cast<double>(allocations.load() - before) / static_cast<double>(frames);
+  newsPerFrame = static_cast<double>(bench::operatorNews() - before) / static_cast<double>(frames);
   // With the malloc hook every heap allocation is a malloc (operator new included).
-  allocsPerFrame = kCountsMalloc ? static_cast<double>(mallocCount() - beforeMalloc) / static_cast<double>(frames)
+  allocsPerFrame = bench::kCountsMalloc ? static_cast<double>(bench::mallocs() - beforeMalloc) / static_cast<double>(frames)
                                  : newsPerFrame;
   inFlight = battle.ballsInFlight();
   state.counters["allocs_per_frame"] = allocsPerFrame;

@@ -2,6 +2,7 @@
 // numbers and vectors: offline, and on the virtual network with the relay in the same
 // process (so its allocations count too). The game's frame benchmark needs these at 0.
 
+#include "HeapCounter.h"
 #include "net/Client.h"
 #include "net/Relay.h"
 #include "net/VirtualNetwork.h"
@@ -14,21 +15,6 @@
 #include <cstdlib>
 #include <new>
 
-// Counting every operator new of the process is the point of this program, hence one global.
-namespace {
-std::atomic<std::size_t> allocations{0};
-}
-
-void* operator new(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -52,9 +38,9 @@ double offline() {
     client.poll();
   };
   for (int i = 0; i < 100; ++i) frame();
-  std::size_t before = allocations.load();
+  std::size_t before = bench::operatorNews();
   for (int i = 0; i < kFrames; ++i) frame();
-  return static_cast<double>(allocations.load() - before) / kFrames;
+  return static_cast<double>(bench::operatorNews() - before) / kFrames;
 }
 
 double online() {
@@ -88,9 +74,9 @@ double online() {
     step();
   };
   for (int i = 0; i < 600; ++i) frame();  // past the quick pings, buffers at their size
-  std::size_t before = allocations.load();
+  std::size_t before = bench::operatorNews();
   for (int i = 0; i < kFrames; ++i) frame();
-  return static_cast<double>(allocations.load() - before) / kFrames;
+  return static_cast<double>(bench::operatorNews() - before) / kFrames;
 }
 
 }  // namespace
@@ -102,6 +88,6 @@ int main() {
   fmt::print("  offline, 2 calls a frame                              {:.3f} per frame\n", off);
   fmt::print("  virtual network, 2 clients + relay, 2 calls a frame   {:.3f} per frame\n", on);
   fmt::print("  ({} allocations in all, nearly all while setting up; the goal in steady state is 0)\n",
-             allocations.load());
+             bench::operatorNews());
   return 0;
 }
