@@ -139,10 +139,13 @@ bool live(const Component& c) { return !c.destroyPending() && !c.gameObject().de
 
 bool isDynamic(const BodyEntry* b) { return b && !b->rigidbody->isKinematic(); }
 
+// `spare` lends its storage: steady play delivers touches without touching the heap.
 template <class Fn>
-void notify(Collider& c, Rigidbody* body, Fn fn) {
-  // Handlers may add components or destroy things: take the list first.
-  std::vector<Component*> targets;
+void notify(Collider& c, Rigidbody* body, std::vector<Component*>& spare, Fn fn) {
+  // Handlers may add components or destroy things: take the list first. A handler that
+  // delivers again finds `spare` empty and makes its own.
+  std::vector<Component*> targets = std::move(spare);
+  targets.clear();
   auto take = [&](GameObject& o) {
     for (const auto& comp : o.components()) targets.push_back(comp.get());
   };
@@ -150,6 +153,7 @@ void notify(Collider& c, Rigidbody* body, Fn fn) {
   if (body && &body->gameObject() != &c.gameObject()) take(body->gameObject());
   for (Component* t : targets)
     if (t->isActiveAndEnabled() && !t->destroyPending()) fn(*t);
+  spare = std::move(targets);
 }
 
 }  // namespace
@@ -530,14 +534,14 @@ void BulletWorld::deliver(const Touch& t) {
   Collider& a = *t.a;
   Collider& b = *t.b;
   if (t.trigger) {
-    notify(a, t.bodyA, [&](Component& c) { c.OnTriggerEnter(b); });
-    notify(b, t.bodyB, [&](Component& c) { c.OnTriggerEnter(a); });
+    notify(a, t.bodyA, listeners_, [&](Component& c) { c.OnTriggerEnter(b); });
+    notify(b, t.bodyB, listeners_, [&](Component& c) { c.OnTriggerEnter(a); });
     return;
   }
   const Collision onA{&b, &b.gameObject(), t.bodyB, t.point, t.normal, t.velocityB - t.velocityA};
   const Collision onB{&a, &a.gameObject(), t.bodyA, t.point, -t.normal, t.velocityA - t.velocityB};
-  notify(a, t.bodyA, [&](Component& c) { c.OnCollisionEnter(onA); });
-  notify(b, t.bodyB, [&](Component& c) { c.OnCollisionEnter(onB); });
+  notify(a, t.bodyA, listeners_, [&](Component& c) { c.OnCollisionEnter(onA); });
+  notify(b, t.bodyB, listeners_, [&](Component& c) { c.OnCollisionEnter(onB); });
 }
 
 void BulletWorld::forgetPairs(std::uint64_t id) {

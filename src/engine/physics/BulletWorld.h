@@ -25,6 +25,7 @@
 #include "engine/physics/TriangleMesh.h"
 
 namespace engine {
+class Component;
 class Collider;
 class Rigidbody;
 }  // namespace engine
@@ -136,6 +137,7 @@ class BulletWorld {
 
   std::vector<Touch> touches_;    // this step's, sorted by pair
   std::vector<Touch> entering_;   // this step's new pairs, in the order they are delivered
+  std::vector<Component*> listeners_;  // kept between deliveries so that they do not allocate
   std::vector<PairKey> touching_; // pairs touching after the last step, sorted
 };
 

@@ -8,6 +8,8 @@
 #include "game/battle/weapons/ChooseAttack.h"
 #include "game/battle/weapons/GunRPC.h"
 #include "game/battle/weapons/ParticleEfects.h"
+#include "game/battle/weapons/PooledSound.h"
+#include "game/scenes/BattleTemplates.h"
 
 using namespace game;
 using battle_test::BattleDevice;
@@ -84,6 +86,29 @@ TEST_F(PoolsTest, AnExplosionBeyondItsViewDistanceMakesNeitherSoundNorParticles)
   d.on([&] { p.PlayExplosionAtPoint(camera() + dir * (p.ExplosionViewDistance - 0.5f)); });
   EXPECT_EQ(p.ExplosionParticles->totalEmitted(), 20u);
   EXPECT_EQ(p.sounds().size(), 1u);
+}
+
+TEST_F(PoolsTest, PastItsVoicesASoundTakesOverTheOneThatStartedFirst) {
+  ParticleEfects& p = fx();
+  d.frames(1);
+  const Vector3 near = camera() + Vector3(0, -20, 40);
+  // Explosions are not throttled: each asks for a voice of its own.
+  d.on([&] {
+    for (std::size_t i = 0; i < SoundPool::kVoices; ++i) p.PlayExplosionAtPoint(near + Vector3(static_cast<float>(i), 0, 0));
+  });
+  ASSERT_EQ(p.sounds().size(), SoundPool::kVoices);
+  d.seconds(1.0f);
+  d.on([&] { p.PlayExplosionAtPoint(near + Vector3(-5, 0, 0)); });
+  EXPECT_EQ(p.sounds().size(), SoundPool::kVoices) << "the pool stops growing";
+  // The first voice now plays the newest explosion, for its whole length.
+  std::vector<PooledSound*> voices;
+  p.Pool->gameObject().GetComponentsInChildren(voices, true);
+  ASSERT_FALSE(voices.empty());
+  EXPECT_FLOAT_EQ(voices.front()->transform().position().x, near.x - 5);
+  d.seconds(BattleClips::of(d.device).explosion->length() - 0.1f);
+  EXPECT_TRUE(voices.front()->gameObject().activeSelf()) << "its earlier play no longer ends it";
+  d.seconds(0.2f);
+  EXPECT_FALSE(voices.front()->gameObject().activeSelf());
 }
 
 TEST_F(PoolsTest, FireAndSmokeAlternateOverEveryBurningSpot) {

@@ -13,6 +13,7 @@ void PooledSound::PlayAt(engine::Vector3 point, std::shared_ptr<engine::AudioCli
   auto* source = GetComponent<engine::AudioSource>();
   if (!source) return;
   if (clip) source->setClip(std::move(clip));
+  StopAllCoroutines();  // a voice taken over while playing starts its time again
   source->Play();
   StartCoroutine(release(source->clip() ? source->clip()->length() : 0.0f));
 }
@@ -23,8 +24,21 @@ engine::Co PooledSound::release(float after) {
 }
 
 PooledSound* SoundPool::take(engine::Device& device, std::string_view templateName, engine::Transform* holder) {
-  for (Entry& e : objects_)
-    if (e.object && !e.object->activeSelf() && e.templateName == templateName) return e.object->GetComponent<PooledSound>();
+  Entry* oldest = nullptr;
+  std::size_t voices = 0;
+  for (Entry& e : objects_) {
+    if (!e.object || e.templateName != templateName) continue;
+    if (!e.object->activeSelf()) {
+      e.takenAt = ++taken_;
+      return e.object->GetComponent<PooledSound>();
+    }
+    ++voices;
+    if (!oldest || e.takenAt < oldest->takenAt) oldest = &e;
+  }
+  if (oldest && voices >= kVoices) {
+    oldest->takenAt = ++taken_;
+    return oldest->object->GetComponent<PooledSound>();
+  }
   engine::GameObject* o = device.templates().Build(templateName);
   if (!o) return nullptr;
   o->SetActive(false);
@@ -32,7 +46,7 @@ PooledSound* SoundPool::take(engine::Device& device, std::string_view templateNa
   device.scene().Wake(*o);
   auto* sound = o->GetComponent<PooledSound>();
   if (!sound) sound = &o->AddComponent<PooledSound>();
-  objects_.push_back({std::string(templateName), engine::Ref<engine::GameObject>(*o)});
+  objects_.push_back({std::string(templateName), engine::Ref<engine::GameObject>(*o), ++taken_});
   return sound;
 }
 

@@ -2,6 +2,7 @@
 // A one-shot positional sound object from a pool: put at a point, it plays its clip (or the
 // one it is given) once and goes back to its pool when the clip is over. The battle plays
 // its explosion, splash and gun sounds this way instead of making an object per sound.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -24,10 +25,15 @@ class PooledSound final : public engine::Component {
   engine::Co release(float after);
 };
 
-// The idle and playing sound objects of a few templates, kept under a holder.
+// The idle and playing sound objects of a few templates, kept under a holder. At most
+// kVoices of one template play at once: past that the one that started first is cut short
+// (forty splashes at once are heard as one roar, and the pool stops growing).
 class SoundPool {
  public:
-  // A free object of the template (made when all are playing), or null for an unknown one.
+  static constexpr std::size_t kVoices = 24;
+
+  // A free object of the template (made while fewer than kVoices exist, else the oldest
+  // playing one), or null for an unknown template.
   PooledSound* take(engine::Device& device, std::string_view templateName, engine::Transform* holder);
   std::size_t size() const { return objects_.size(); }
 
@@ -35,8 +41,10 @@ class SoundPool {
   struct Entry {
     std::string templateName;
     engine::Ref<engine::GameObject> object;
+    std::uint64_t takenAt = 0;  // the order in which the objects were last handed out
   };
   std::vector<Entry> objects_;
+  std::uint64_t taken_ = 0;
 };
 
 }  // namespace game
