@@ -152,6 +152,7 @@ Ref<engine::Animator> screenEffect(GameObject& canvas, const char* name, const c
                                    std::string_view full, std::string_view hiding, float fadeSeconds) {
   GameObject& o = canvas.CreateChild(name);
   o.setLayer(Layers::UI);
+  o.transform().SetAsFirstSibling();  // on the lens, under the battle's buttons and texts
   auto& rect = engine::RectTransform::Of(o);
   rect.setAnchors({0.0f, 0.0f}, {1.0f, 1.0f});
   rect.setSizeDelta({0.0f, 0.0f});
