@@ -14,6 +14,22 @@ namespace game {
 
 void BallLongRange::puff(ParticleEfects& fx, engine::Vector3 at) { fx.PlayBallLongRangeSmokeAtPoint(at); }
 
+BallLongRange* BallLongRange::Launch(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
+                                     PhotonView* shooter) {
+  ParticleEfects* fx = ParticleEfects::Instance();
+  if (!fx) return nullptr;
+  engine::GameObject& ball = fx->GetLongRangeBall();
+  auto* flight = ball.GetComponent<BallLongRange>();
+  if (!flight) return nullptr;
+  ball.transform().SetPositionAndRotation(from, engine::Quaternion::identity());
+  ball.transform().LookAt({hitPoint.x, from.y, hitPoint.z});
+  flight->ShootersPhotonView = shooter;
+  const float t = flight->FlightTime;
+  const float angle = ballistics::ShootingAngle(distance, t, hitPoint.y - from.y);
+  flight->StartFlight(ballistics::ProjectileSpeed(angle, distance, t), angle, 0.0f, damage);
+  return flight;
+}
+
 void BallLongRange::StartFlight(float speed, float angle, float, int damage) {
   StartCoroutine(flight(speed, angle, damage));
   playFiringSounds();

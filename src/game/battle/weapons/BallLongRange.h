@@ -16,6 +16,11 @@ class BallLongRange final : public Cannonball {
 
   // `delay` is accepted and has no effect on this kind.
   void StartFlight(float speed, float angle, float delay, int damage);
+  // A ball from the pool sent from `from` (a muzzle) by `shooter` (null: nobody's) to come
+  // down at `hitPoint`, `distance` away on the water, after its flight time; null when the
+  // battle has no pool.
+  static BallLongRange* Launch(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
+                               PhotonView* shooter);
 
  protected:
   void puff(ParticleEfects& fx, engine::Vector3 at) override;

@@ -45,19 +45,11 @@ float GunRPC::delayOf(const PhotonMessageInfo& info) const {
 }
 
 void GunRPC::ShootLR(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
-                     const PhotonMessageInfo& info) {
-  ParticleEfects* fx = ParticleEfects::Instance();
-  if (!fx || !finite(from) || !finite(hitPoint) || !std::isfinite(distance) || distance <= 0.0f) return;
-  engine::GameObject& ball = fx->GetLongRangeBall();
-  auto* flight = ball.GetComponent<BallLongRange>();
-  if (!flight) return;
-  ball.transform().SetPositionAndRotation(from, engine::Quaternion::identity());
-  ball.transform().LookAt({hitPoint.x, from.y, hitPoint.z});
-  float t = flight->FlightTime;
-  float angle = ShootingAngle(distance, t, hitPoint.y - from.y);
-  float speed = ProjectileSpeed(angle, distance, t);
-  flight->ShootersPhotonView = view_;
-  flight->StartFlight(speed, angle, delayOf(info), damage);
+                     const PhotonMessageInfo&) {
+  if (!finite(from) || !finite(hitPoint) || !std::isfinite(distance) || distance <= 0.0f) return;
+  // A long-range ball takes its whole flight time wherever it is seen: the call's delay is
+  // not made up (a broadside ball's is, below).
+  BallLongRange::Launch(from, hitPoint, distance, damage, view_.get());
 }
 
 void GunRPC::ShootSR(engine::Vector3 from, engine::Quaternion fromRot, float angle, float speed, int damage,

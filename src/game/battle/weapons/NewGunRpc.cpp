@@ -18,18 +18,8 @@ float NewGunRpc::ProjectileSpeed(float angle, float distance, float time) {
 }
 
 void NewGunRpc::ShootLR(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage) {
-  ParticleEfects* fx = ParticleEfects::Instance();
-  if (!fx || !(distance > 0.0f)) return;
-  engine::GameObject& ball = fx->GetLongRangeBall();
-  auto* flight = ball.GetComponent<BallLongRange>();
-  if (!flight) return;
-  ball.transform().SetPositionAndRotation(from, engine::Quaternion::identity());
-  ball.transform().LookAt({hitPoint.x, from.y, hitPoint.z});
-  float t = flight->FlightTime;
-  float angle = ShootingAngle(distance, t, hitPoint.y - from.y);
-  float speed = ProjectileSpeed(angle, distance, t);
-  // No network delay; the long-range kind ignores the delay it is given.
-  flight->StartFlight(speed, angle, 1.5f, damage);
+  if (!(distance > 0.0f)) return;
+  BallLongRange::Launch(from, hitPoint, distance, damage, nullptr);
 }
 
 void NewGunRpc::sincAiGun(int damage, float maxRange) {
