@@ -130,10 +130,10 @@ void MyCamera::turnGuns() {
   if (!gun) return;
   const float yaw = pivot.localEulerAngles().y;
   const float barrelPitch = deck ? rotationX - 50.0f : rotationX;
-  for (const auto& g : gun->Guns) {
-    if (!g) continue;
-    g->setLocalRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
-    if (engine::Transform* barrel = g->Find("Cannon Holder/Cannon"))
+  for (std::size_t i = 0; i < gun->Guns.size(); ++i) {
+    if (!gun->Guns[i]) continue;
+    gun->Guns[i]->setLocalRotation(engine::Quaternion::Euler(0.0f, yaw, 0.0f));
+    if (engine::Transform* barrel = gun->cannon(static_cast<int>(i)))
       barrel->setLocalRotation(engine::Quaternion::Euler(barrelPitch, 0.0f, 0.0f));
   }
 }

@@ -35,6 +35,11 @@ engine::Transform* Gun::muzzle(int i) const {
   return i >= 0 && i < static_cast<int>(muzzles_.size()) ? muzzles_[static_cast<std::size_t>(i)].get() : nullptr;
 }
 
+engine::Transform* Gun::cannon(int i) const {
+  engine::Transform* m = muzzle(i);
+  return m ? m->parent() : nullptr;
+}
+
 bool Gun::mine() const { return myPhotonView ? myPhotonView->isMine() : true; }
 bool Gun::ai() const { return shipController && shipController->IsAi; }
 

@@ -66,6 +66,8 @@ class Gun : public engine::Component, public NetworkEvents {
   float CannonBallFlightTime() const;
   // The muzzle point ("Cannon Holder/Cannon/SpawnBall") of barrel i, or null.
   engine::Transform* muzzle(int i) const;
+  // The part of barrel i that elevates ("Cannon Holder/Cannon", the muzzle's parent), or null.
+  engine::Transform* cannon(int i) const;
 
   void Awake() override;
   void Start() override;
@@ -75,7 +77,7 @@ class Gun : public engine::Component, public NetworkEvents {
   bool mine() const;
   bool ai() const;
   void advance();
-  // The shot of step 7.3: in range, or as far as the range allows towards the aim point.
+  // A long-range shot's aim: in range, or as far as the range allows towards the aim point.
   bool aimInRange(engine::Vector3 hitPoint, engine::Vector3& aim, float& distance);
 
  private:
