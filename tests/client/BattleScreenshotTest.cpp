@@ -24,8 +24,17 @@ float distance(engine::Color a, engine::Color b) {
   return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
+// The built game: where SALVO_BIN_DIR says, else beside this test program, so the test also
+// runs by hand from any directory.
+std::string gameProgram() {
+  if (const char* dir = std::getenv("SALVO_BIN_DIR")) return std::string(dir) + "/salvo";
+  std::error_code error;
+  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return (error ? std::filesystem::path(".") : self.parent_path()) / "salvo";
+}
+
 int runGame(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  std::string program = std::string(std::getenv("SALVO_BIN_DIR") ? std::getenv("SALVO_BIN_DIR") : ".") + "/salvo";
+  std::string program = gameProgram();
   std::vector<std::string> argv = {program};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<std::string> env;

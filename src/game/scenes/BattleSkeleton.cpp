@@ -19,6 +19,7 @@
 #include "game/ambience/SoundAmbientFadeIn.h"
 #include "game/battle/ship/BattleButtons.h"
 #include "game/battle/ship/BattleScripts.h"
+#include "game/battle/ship/GoldCounter.h"
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/AudioController.h"
 #include "game/battle/weapons/ParticleEfects.h"
@@ -147,6 +148,7 @@ GameObject& buildCanvas(engine::Scene& scene, UI_Battle& ui, ParticleEfects& fx)
   auto& goldText = gold.AddComponent<engine::Text>();
   goldText.fontSize = 30;
   goldText.alignment = engine::TextAnchor::MiddleRight;
+  gold.AddComponent<GoldCounter>().ZlatoTxt = goldText;
   auto& anim = gold.AddComponent<engine::Animator>();
   anim.AddState("Idle", 1.0f, {.loop = true});
   anim.AddState("EarnGoldAnim", 0.6f, {.loop = false, .next = "Idle"});

@@ -8,6 +8,9 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/ship/BattleButtons.h"
+#include "game/battle/ship/EarnedGold.h"
+#include "game/battle/ship/GoldCounter.h"
+#include "game/battle/weapons/ParticleEfects.h"
 #include "game/match/Chat.h"
 #include "game/menu/Settings.h"
 #include "game/scenes/BattleSkeleton.h"
@@ -32,6 +35,9 @@ struct BattleScreen {
   }
   UI_Battle& ui() { return *skeleton.scripts->GetComponent<UI_Battle>(); }
   engine::RectTransform& rect(const engine::Ref<engine::GameObject>& o) { return engine::RectTransform::Of(*o); }
+  void seconds(float s) {
+    for (int i = 0; i < static_cast<int>(s * 60.0f + 0.5f); ++i) device.step();
+  }
 
   engine::Device device{{.name = "screen", .logLevel = "off"}};
   BattleSkeleton skeleton;
@@ -65,6 +71,28 @@ TEST(BattleButtonLayout, AStoredPlaceWinsAndTheStoredSizeScalesEveryButton) {
   for (const auto* b : {&ui.ShootBtn, &ui.LongRangBtn, &ui.ShortRangeLeftBtn, &ui.ShortRangeRightBtn})
     EXPECT_EQ(s.rect(*b).sizeDelta(), Vector2(150, 150)) << (*b)->name();
   EXPECT_EQ(ui.ShootBtn->GetComponent<BattleButtons>()->Key, "ButtonLongRange");
+}
+
+TEST(GoldCounter, ShowsTheBalanceAndCountsUpToItAsEachRewardLands) {
+  BattleScreen s([] { SecurePlayerPrefs::Set(keys::ZLATO, 120); });
+  engine::Text& counter = *s.device.scene().Find("Canvas/Gold")->GetComponent<engine::Text>();
+  EXPECT_EQ(counter.text(), "120") << "the balance from the first frame";
+  auto fly = [&](int amount) {
+    engine::Device::Scope scope(s.device);
+    ParticleEfects::Instance()->GetGoldToGet()->GetComponent<EarnedGold>()->StartAnimation({300, 300, 0}, amount);
+  };
+  fly(30);
+  s.seconds(1.9f);
+  EXPECT_EQ(counter.text(), "120") << "nothing before the reward lands";
+  s.seconds(0.35f);
+  const int counting = std::stoi(counter.text());
+  EXPECT_GT(counting, 120) << "counting up";
+  EXPECT_LT(counting, 150);
+  s.seconds(0.5f);
+  EXPECT_EQ(counter.text(), "150");
+  fly(5);
+  s.seconds(3.0f);
+  EXPECT_EQ(counter.text(), "155");
 }
 
 TEST(BonusIcons, OnlyTheBonusesWonShowWithTheirKind) {

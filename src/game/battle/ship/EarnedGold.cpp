@@ -5,6 +5,7 @@
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "game/battle/ship/GoldCounter.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/App42Data.h"
 
@@ -24,9 +25,10 @@ void creditBattleGold(engine::Device& device, int amount) {
 }
 
 void EarnedGold::Awake() {
-  if (engine::GameObject* counter = engine::GameObject::Find("Gold")) {
-    endPos = counter->transform().position();
-    if (!MyGoldAnim) MyGoldAnim = counter->GetComponent<engine::Animator>();
+  if (engine::GameObject* found = engine::GameObject::Find("Gold")) {
+    counter_ = found;
+    endPos = found->transform().position();
+    if (!MyGoldAnim) MyGoldAnim = found->GetComponent<engine::Animator>();
   }
 }
 
@@ -39,11 +41,15 @@ engine::Co EarnedGold::flight(engine::Vector3 from, int amount) {
   float s = 0.0f;
   for (;;) {
     s += engine::Time::deltaTime() * 0.5f;
+    // The counter moves with the screen's size (a resize, full screen).
+    if (counter_) endPos = counter_->transform().position();
     transform().setPosition(engine::Vector3::Slerp(from, endPos, engine::Mathf::Clamp01(s)));
     if (s >= 1.0f) break;
     co_await engine::nextFrame();
   }
   creditBattleGold(device(), amount);
+  if (counter_)
+    if (auto* shown = counter_->GetComponent<GoldCounter>()) shown->Refresh();
   if (MyGoldAnim && !MyGoldAnim->IsInState("EarnGoldAnim")) MyGoldAnim->SetTrigger("EarnGold");
   co_await engine::nextFrame();
   gameObject().SetActive(false);

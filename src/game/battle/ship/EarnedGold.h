@@ -3,6 +3,7 @@
 // arrives: the gold balance, and the same amount of this year's and this month's
 // leaderboard points. An item switched off before it lands credits nothing.
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Animator.h"
@@ -24,6 +25,8 @@ class EarnedGold final : public engine::Component {
 
  private:
   engine::Co flight(engine::Vector3 from, int amount);
+
+  engine::Ref<engine::GameObject> counter_;  // the gold counter "Gold"
 };
 
 // Adds `amount` to this device's gold and to its yearly and monthly leaderboard points, and
