@@ -134,7 +134,8 @@ Chat& buildChat(GameObject& canvas, GameObject* holder) {
 
   const Vector2 topLeft{0.0f, 1.0f}, topCentre{0.5f, 1.0f};
 
-  GameObject& open = element(canvas, "ChatButton", topLeft, topLeft, topLeft, {20.0f, -20.0f}, {120.0f, 60.0f});
+  // On the left edge below the health bar and the bonus icons.
+  GameObject& open = element(canvas, "ChatButton", topLeft, topLeft, topLeft, {30.0f, -185.0f}, {120.0f, 60.0f});
   open.AddComponent<engine::Image>().setColor(kParchment);
   open.AddComponent<engine::Button>().onClick.AddListener([c = engine::Ref<Chat>(chat)] {
     if (c) c->ClickOpenChatPnl();

@@ -95,6 +95,27 @@ TEST(GoldCounter, ShowsTheBalanceAndCountsUpToItAsEachRewardLands) {
   EXPECT_EQ(counter.text(), "155");
 }
 
+bool overlap(const engine::Rect& a, const engine::Rect& b) {
+  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
+}
+
+TEST(BattleScreenLayout, TheChatButtonLeavesTheHealthBarAndTheBonusIconsClear) {
+  for (Vector2 screen : {Vector2(1920, 1080), Vector2(1280, 720), Vector2(1024, 768), Vector2(2400, 1080)}) {
+    BattleScreen s([&] { engine::Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y)); });
+    engine::Device::Scope scope(s.device);
+    buildChat(*s.skeleton.canvas, s.skeleton.scripts);
+    s.device.step();
+    engine::Scene& scene = s.device.scene();
+    const engine::Rect chat = engine::RectTransform::Of(*scene.Find("Canvas/ChatButton")).screenRect();
+    engine::GameObject& bonuses = s.ui().Bonuses[0]->transform().parent()->gameObject();  // shown when won
+    for (engine::GameObject* other : {scene.Find("Canvas/HealthBack"), scene.Find("Canvas/Health"), &bonuses})
+      EXPECT_FALSE(overlap(chat, engine::RectTransform::Of(*other).screenRect()))
+          << other->name() << " on " << screen.x << " x " << screen.y;
+    EXPECT_GE(chat.xMin(), 0.0f);
+    EXPECT_LE(chat.yMax(), screen.y);
+  }
+}
+
 TEST(BonusIcons, OnlyTheBonusesWonShowWithTheirKind) {
   BattleScreen s([] { App42Data::BONUS_YEARLY() = BonusKind::ShipSpeed; });
   UI_Battle& ui = s.ui();
