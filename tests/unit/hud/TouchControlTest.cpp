@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "HudDevice.h"
+#include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
 #include "game/services/SecurePlayerPrefs.h"
+#include "game/shared/Layers.h"
 
 using namespace game;
 using hud_test::HudDevice;
@@ -40,24 +42,32 @@ class TouchControlTest : public ::testing::Test {
 TEST_F(TouchControlTest, ATapShorterThanFifteenHundredthsOfASecondSteersTheShipToTheWaterUnderIt) {
   struct Case {
     float held;
+    bool island;  // land stands on the water under the tap
     bool steers;
   };
-  for (Case c : {Case{0.14f, true}, Case{0.16f, false}}) {
+  for (Case c : {Case{0.14f, false, true}, Case{0.16f, false, false}, Case{0.14f, true, false}}) {
     HudDevice fresh;
     ShipController& ship = fresh.playerShip();
     fresh.seconds(1.5f);  // the flag of the spawn's course has gone
     ASSERT_FALSE(ship.DirectionFlag->gameObject().activeSelf());
-    const Vector2 at{640, 150};  // the water in front of the ship, clear of the buttons
+    const Vector2 at{500, 330};  // the water ahead of the bow, clear of the hull and the buttons
+    engine::Ray ray = fresh.on([&] { return engine::Camera::main()->ScreenPointToRay(at); });
+    Vector3 water = ray.GetPoint(-ray.origin.y / ray.direction.y);
+    if (c.island)
+      fresh.on([&] {
+        engine::GameObject& land = fresh.device.scene().CreateGameObject("Island");
+        land.setLayer(Layers::Mountains);
+        land.transform().setPosition(water);
+        land.AddComponent<engine::BoxCollider>(Vector3(40, 20, 40));
+      });
     fresh.input().TouchDown(kFinger, at);
     fresh.frames(1);
     fresh.input().TouchUp(kFinger, at);
     fresh.device.step(c.held);
-    EXPECT_EQ(ship.DirectionFlag->gameObject().activeSelf(), c.steers) << c.held;
+    EXPECT_EQ(ship.DirectionFlag->gameObject().activeSelf(), c.steers) << c.held << (c.island ? " on land" : "");
     if (!c.steers) continue;
     // The flag stands where the tap's ray meets the water.
-    engine::Ray ray = fresh.on([&] { return engine::Camera::main()->ScreenPointToRay(at); });
-    Vector3 expected = ray.GetPoint(-ray.origin.y / ray.direction.y);
-    EXPECT_LT(Vector3::Distance(ship.DirectionFlag->position(), expected), 0.05f);
+    EXPECT_LT(Vector3::Distance(ship.DirectionFlag->position(), water), 0.05f);
   }
 }
 

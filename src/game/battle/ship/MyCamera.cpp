@@ -68,7 +68,9 @@ void MyCamera::tap(engine::Vector2 screenPosition) {
   if (!MyCam || !Ship) return;
   engine::Ray ray = MyCam->ScreenPointToRay(screenPosition);
   engine::RaycastHit hit;
-  if (!engine::Physics::Raycast(ray.origin, ray.direction, kTapRayLength, Water, hit)) return;
+  if (!engine::Physics::Raycast(ray.origin, ray.direction, kTapRayLength, TapTargets | Water, hit)) return;
+  // The water lies on under the land, so a ray against it alone would steer into an island.
+  if (!hit.transform || !Water.Contains(hit.transform->gameObject().layer())) return;
   if (auto* ship = Ship->gameObject().GetComponent<ShipController>()) ship->StartShipRotation(hit.point);
 }
 

@@ -9,7 +9,8 @@
 //   moved    starts a drag with this finger unless one runs (a finger that began on a
 //            control drags too);
 //   ended    less than 0.15 s after the latest began touch it is a tap: a ray from the camera
-//            through it, at most 1000 units, against the water; a hit steers the ship there.
+//            through it, at most 1000 units; when the first thing it meets is the water the
+//            ship steers there (land or a ship in the way: nothing happens).
 //            The aiming finger's end ends the drag;
 //   canceled the aiming finger's cancel ends the drag (so does its disappearance).
 // While a drag runs the pivot turns by 100 x Sensitivity² degrees per screen height dragged
@@ -27,6 +28,7 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Camera.h"
 #include "game/battle/weapons/Gun.h"
+#include "game/shared/Layers.h"
 
 namespace game {
 
@@ -40,6 +42,10 @@ class MyCamera final : public engine::Component {
   engine::Ref<engine::Camera> MyCam;             // the main camera, taken at the first frame
   engine::Ref<engine::Transform> Ship;           // the ship root whose controller is steered
   engine::LayerMask Water = engine::LayerMask::Of(engine::Layers::Water);
+  // What a tap's ray can meet: the water and whatever stands on it. Only a first hit on the
+  // water steers, so a tap on an island or a ship sets no course into it.
+  engine::LayerMask TapTargets = engine::LayerMask::Of(
+      {engine::Layers::Default, engine::Layers::Water, Layers::Mountains, Layers::Ship});
   float Sensitivity = 1.0f;                      // read from the store at the first frame
   engine::Ref<engine::Transform> CameraPivot;    // pivot of the active battery (set by the HUD)
   float MaxRotY = 0.0f;                          // yaw limit, both sides
