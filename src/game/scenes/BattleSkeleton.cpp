@@ -64,9 +64,11 @@ engine::Image& image(GameObject& o, engine::Color color) {
   return i;
 }
 
-// A reload indicator: a radial fill over its button, empty when the barrel is ready.
+// A reload indicator: a radial fill over its button (whatever size the player gives the
+// buttons), empty when the barrel is ready.
 engine::Image& indicator(GameObject& button) {
-  GameObject& o = uiChild(button, "ShootIndicator", {0.5f, 0.5f}, {}, {100, 100});
+  GameObject& o = uiChild(button, "ShootIndicator", {0.5f, 0.5f}, {}, {});
+  RectTransform::Of(o).setAnchors({0, 0}, {1, 1});
   auto& i = image(o, {0.0f, 0.0f, 0.0f, 0.55f});
   i.type = engine::ImageType::Filled;
   i.fillMethod = engine::FillMethod::Radial360;

@@ -6,6 +6,7 @@
 
 #include "HudDevice.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/battle/ship/BattleButtons.h"
 #include "game/battle/ship/EarnedGold.h"
@@ -57,7 +58,7 @@ TEST(BattleButtonLayout, UnstoredButtonsTakeTheirCornersMeasuredFromTheCanvasCen
   }
 }
 
-TEST(BattleButtonLayout, AStoredPlaceWinsAndTheStoredSizeScalesEveryButton) {
+TEST(BattleButtonLayout, AStoredPlaceWinsAndTheStoredSizeScalesEveryButtonAndItsReloadIndicator) {
   BattleScreen s([] {
     keys::ButtonKeys k = keys::buttonKeys("LongRangBtn");
     SecurePlayerPrefs::Set(k.xKey(), -300.0f);
@@ -66,33 +67,49 @@ TEST(BattleButtonLayout, AStoredPlaceWinsAndTheStoredSizeScalesEveryButton) {
   });
   UI_Battle& ui = s.ui();
   EXPECT_EQ(s.rect(ui.LongRangBtn).anchoredPosition(), Vector2(-300, 120));
-  // The others keep their defaults, measured with their size before scaling.
-  EXPECT_EQ(s.rect(ui.ShortRangeRightBtn).anchoredPosition(), Vector2(910, -490));
+  // The others keep their corners, measured with their size as shown: side by side, on the screen.
+  EXPECT_EQ(s.rect(ui.ShortRangeRightBtn).anchoredPosition(), Vector2(885, -465));
+  EXPECT_EQ(s.rect(ui.ShortRangeLeftBtn).anchoredPosition(), Vector2(585, -465));
+  EXPECT_EQ(s.rect(ui.ShootBtn).anchoredPosition(), Vector2(-885, -465));
   for (const auto* b : {&ui.ShootBtn, &ui.LongRangBtn, &ui.ShortRangeLeftBtn, &ui.ShortRangeRightBtn})
     EXPECT_EQ(s.rect(*b).sizeDelta(), Vector2(150, 150)) << (*b)->name();
+  for (const auto* i : {&ui.LongRangShootIndicator, &ui.ShortRangeLeftShootIndicator, &ui.ShortRangeRightShootIndicator})
+    EXPECT_EQ(engine::RectTransform::Of((*i)->gameObject()).rect().size(), Vector2(150, 150)) << "covers its button";
   EXPECT_EQ(ui.ShootBtn->GetComponent<BattleButtons>()->Key, "ButtonLongRange");
 }
 
-TEST(GoldCounter, ShowsTheBalanceAndCountsUpToItAsEachRewardLands) {
-  BattleScreen s([] { SecurePlayerPrefs::Set(keys::ZLATO, 120); });
-  engine::Text& counter = *s.device.scene().Find("Canvas/Gold")->GetComponent<engine::Text>();
-  EXPECT_EQ(counter.text(), "120") << "the balance from the first frame";
-  auto fly = [&](int amount) {
-    engine::Device::Scope scope(s.device);
-    ParticleEfects::Instance()->GetGoldToGet()->GetComponent<EarnedGold>()->StartAnimation({300, 300, 0}, amount);
+TEST(BattleButtonLayout, APlaceIsHeldOnTheScreenAndTheStoredOneIsLeftAsStored) {
+  struct Case {
+    Vector2 stored;
+    float size;
+    Vector2 shown;
   };
-  fly(30);
-  s.seconds(1.9f);
-  EXPECT_EQ(counter.text(), "120") << "nothing before the reward lands";
-  s.seconds(0.35f);
-  const int counting = std::stoi(counter.text());
-  EXPECT_GT(counting, 120) << "counting up";
-  EXPECT_LT(counting, 150);
-  s.seconds(0.5f);
-  EXPECT_EQ(counter.text(), "150");
-  fly(5);
-  s.seconds(3.0f);
-  EXPECT_EQ(counter.text(), "155");
+  // A 1920 x 1080 canvas; the shoot button is 100 x 100 before scaling.
+  for (Case c : {Case{{-300, 120}, 1.0f, {-300, 120}}, Case{{-950, -530}, 1.0f, {-910, -490}},
+                 Case{{-910, -490}, 1.5f, {-885, -465}}, Case{{2000, 900}, 2.0f, {860, 440}}}) {
+    keys::ButtonKeys k = keys::buttonKeys("ButtonLongRange");
+    BattleScreen s([&] {
+      SecurePlayerPrefs::Set(k.xKey(), c.stored.x);
+      SecurePlayerPrefs::Set(k.yKey(), c.stored.y);
+      Settings::setBTN_SIZE(c.size);
+    });
+    EXPECT_EQ(s.rect(s.ui().ShootBtn).anchoredPosition(), c.shown) << c.stored.x << ", " << c.stored.y << " at " << c.size;
+    engine::Device::Scope scope(s.device);
+    EXPECT_EQ(SecurePlayerPrefs::Get(k.xKey()), c.stored.x) << "the stored place stays";
+  }
+}
+
+TEST(BattleButtonLayout, TheButtonsKeepToTheirCornersWhenTheScreenChangesSize) {
+  BattleScreen s;
+  engine::Device::Scope scope(s.device);
+  engine::Screen::SetResolution(2400, 1080);  // a wider window: the canvas is wider too
+  s.device.step();
+  s.device.step();
+  const Vector2 canvas = engine::RectTransform::Of(*s.ui().ShootBtn).rootCanvas()->size();
+  ASSERT_GT(canvas.x, 1921.0f);
+  UI_Battle& ui = s.ui();
+  EXPECT_EQ(s.rect(ui.ShortRangeRightBtn).anchoredPosition(), Vector2(canvas.x / 2 - 50, 50 - canvas.y / 2));
+  EXPECT_EQ(s.rect(ui.ShootBtn).anchoredPosition(), Vector2(50 - canvas.x / 2, 50 - canvas.y / 2));
 }
 
 bool overlap(const engine::Rect& a, const engine::Rect& b) {

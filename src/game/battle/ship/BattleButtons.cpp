@@ -1,5 +1,7 @@
 #include "game/battle/ship/BattleButtons.h"
 
+#include <algorithm>
+
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -29,20 +31,41 @@ void BattleButtons::Awake() {
     });
 }
 
+engine::Vector2 BattleButtons::ClampToCanvas(engine::Vector2 at, engine::Vector2 canvas, engine::Vector2 button) {
+  // A button larger than the canvas is centred on it.
+  const engine::Vector2 room{std::max(0.0f, (canvas.x - button.x) / 2), std::max(0.0f, (canvas.y - button.y) / 2)};
+  return {std::clamp(at.x, -room.x, room.x), std::clamp(at.y, -room.y, room.y)};
+}
+
 void BattleButtons::Start() {
   Key = gameObject().name();
   engine::RectTransform& rect = engine::RectTransform::Of(gameObject());
-  engine::Canvas* canvas = rect.rootCanvas();
-  const engine::Vector2 own = rect.sizeDelta();
-
+  rect.setSizeDelta(rect.sizeDelta() * Settings::BTN_SIZE());
   SecureStore store = SecurePlayerPrefs::store(device());
   keys::ButtonKeys stored = keys::buttonKeys(Key);
   const float x = store.Get(stored.xKey());
-  engine::Vector2 at;
-  if (x != keys::kButtonNeverMoved) rect.setAnchoredPosition({x, store.Get(stored.yKey())});
-  else if (canvas && DefaultPlace(Key, canvas->size(), own, at)) rect.setAnchoredPosition(at);
+  if (x != keys::kButtonNeverMoved) storedPlace_ = engine::Vector2{x, store.Get(stored.yKey())};
+  place();
+}
 
-  rect.setSizeDelta(own * Settings::BTN_SIZE());
+void BattleButtons::LateUpdate() {
+  // The window changed size (a resize, full screen): the corners moved.
+  if (engine::Canvas* canvas = engine::RectTransform::Of(gameObject()).rootCanvas())
+    if (canvas->size() != placedOn_) place();
+}
+
+void BattleButtons::place() {
+  engine::RectTransform& rect = engine::RectTransform::Of(gameObject());
+  engine::Canvas* canvas = rect.rootCanvas();
+  if (!canvas) return;
+  placedOn_ = canvas->size();
+  // Measured with the button's size as shown, so bigger buttons still sit side by side in
+  // their corners; any place, stored or not, keeps the whole button on the screen.
+  const engine::Vector2 own = rect.sizeDelta();
+  engine::Vector2 at;
+  if (storedPlace_) at = *storedPlace_;
+  else if (!DefaultPlace(Key, placedOn_, own, at)) return;
+  rect.setAnchoredPosition(ClampToCanvas(at, placedOn_, own));
 }
 
 void BattleButtons::ClickBattleButton() {
