@@ -4,6 +4,7 @@
 
 #include "HudDevice.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/UI_Ship.h"
@@ -43,6 +44,26 @@ TEST(FloatingPlate, FullUpTo250HalfAt375HiddenAt500AndBehindTheCamera) {
     EXPECT_NEAR(plate->uiShipGroup->alpha, c.fade, 1e-3f) << c.distance;
     // Straight ahead of the camera: the middle of the screen, the canvas centre.
     EXPECT_LT(plate->guiGraph->anchoredPosition().magnitude(), 0.01f) << c.distance;
+  }
+}
+
+TEST(FloatingPlate, ItStaysOverItsShipWhenTheScreenChangesSize) {
+  battle_test::BattleDevice d;
+  GuiFollow* plate = d.on([&] {
+    engine::GameObject* o = d.device.local<PhotonNetwork>().Instantiate("AI_Etruscan", {0, 0, 0}, Quaternion::identity());
+    return o->GetComponent<GuiFollow>();
+  });
+  d.frames(2);
+  ASSERT_TRUE(plate->guiGraph);
+  engine::Transform& camera = d.skeleton.camera->transform();
+  // Off to the side and below, so that both the scale and the centre of the screen count.
+  d.on([&] { camera.SetPositionAndRotation(plate->ParentP->position() + Vector3(-30, 20, -120), Quaternion::identity()); });
+  for (Vector2 screen : {Vector2(1280, 720), Vector2(1920, 1080), Vector2(1024, 768), Vector2(2400, 1080)}) {
+    d.on([&] { engine::Screen::SetResolution(static_cast<int>(screen.x), static_cast<int>(screen.y)); });
+    d.frames(2);
+    const Vector3 expected = d.on([&] { return engine::Camera::main()->WorldToScreenPoint(plate->ParentP->position()); });
+    const Vector2 shown = d.on([&] { return plate->guiGraph->screenPosition(); });
+    EXPECT_LT(Vector2::Distance(shown, {expected.x, expected.y}), 0.5f) << screen.x << " x " << screen.y;
   }
 }
 

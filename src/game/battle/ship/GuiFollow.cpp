@@ -44,10 +44,13 @@ void GuiFollow::Awake() {
   if (engine::Transform* name = p->transform().Find("ShipName")) PlayerNameTxt = name->gameObject().GetComponent<engine::Text>();
   p->SetActive(false);
   scene().Wake(*p);
+  measureScreen();
+}
 
+void GuiFollow::measureScreen() {
   const engine::ScreenState& screen = engine::Screen::of(device());
   offset = {static_cast<float>(screen.width), static_cast<float>(screen.height)};
-  engine::Canvas* root = guiGraph->rootCanvas();
+  engine::Canvas* root = guiGraph ? guiGraph->rootCanvas() : nullptr;
   engine::Vector2 size = root ? root->size() : offset;
   scale = {size.x / offset.x, size.y / offset.y};
 }
@@ -72,6 +75,8 @@ void GuiFollow::LateUpdate() {
     return;
   }
   if (!p->activeSelf()) p->SetActive(true);
+  // The window may have changed size (a resize, full screen) since the last frame.
+  measureScreen();
   if (uiShipGroup) uiShipGroup->alpha = FadeAt(distanceFromCam);
   guiGraph->setAnchoredPosition(
       {scale.x * (screenPosition.x - offset.x / 2), scale.y * (screenPosition.y - offset.y / 2)});

@@ -3,8 +3,9 @@
 // devices only). The plate is made from the "UI_HealthBar" template under the battle
 // screen's root canvas, behind everything else on it, and follows the ship's plate point on
 // the screen: fully visible up to 250 units from the camera, fading out towards 500, hidden
-// at 500 or more and whenever the point is behind the camera. ShipController fills its bar
-// and ShipGameStats its name.
+// at 500 or more and whenever the point is behind the camera. The screen's size is taken
+// afresh every frame, so the plates follow a resize or full screen. ShipController fills
+// its bar and ShipGameStats its name.
 #include <string>
 
 #include "engine/core/Component.h"
@@ -32,8 +33,8 @@ class GuiFollow final : public engine::Component {
   engine::Ref<engine::RectTransform> guiGraph;   // the created plate's rectangle
   engine::Ref<engine::CanvasGroup> uiShipGroup;  // the plate's fade group
   engine::Vector3 screenPosition;
-  engine::Vector2 offset;                        // screen size in pixels at creation
-  engine::Vector2 scale;                         // canvas size over screen size
+  engine::Vector2 offset;                        // screen size in pixels, measured every frame
+  engine::Vector2 scale;                         // canvas size over screen size, likewise
   float distanceFromCam = 0.0f;
 
   // The plate's fade at a distance from the camera: clamp(2 - d / 250, 0, 1).
@@ -46,6 +47,7 @@ class GuiFollow final : public engine::Component {
   void OnDestroy() override;
 
  private:
+  void measureScreen();
   engine::GameObject* plate() const { return guiGraph ? &guiGraph->gameObject() : nullptr; }
 };
 
