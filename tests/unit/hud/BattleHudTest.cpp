@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "HudDevice.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Button.h"
+#include "game/battle/weapons/BallLongRangePath.h"
 #include "game/battle/weapons/BallShortRangePath.h"
 #include "game/services/SecurePlayerPrefs.h"
 
@@ -35,6 +37,11 @@ TEST(BattleHud, EachBatteryButtonSelectsItsBatteryCameraPlaceAndShootButtonName)
     EXPECT_EQ(d.on([] { return MyCamera::ActiveGun(); }), &gun) << name;
     EXPECT_EQ(ui.ShootBtn->name(), c.shootName) << name;
     EXPECT_EQ(d.hud().croshair->gameObject().activeSelf(), c.crosshair) << name;
+    // The deck arcs show with the deck battery only.
+    for (const ShootPath& arc : hud_test::battery(ship, GunType::LongRangeGun).GetComponent<BallLongRangePath>()->SpList) {
+      engine::GameObject& o = arc.ShootPathTra->gameObject();
+      EXPECT_EQ(o.activeInHierarchy() && o.GetComponent<engine::MeshRenderer>()->enabled(), c.crosshair) << name;
+    }
     EXPECT_EQ(d.camera().CameraPivot.get(), gun.GunCameraPivot.get()) << name;
     EXPECT_FLOAT_EQ(d.camera().MaxRotY, gun.MaxRotY) << name;
     EXPECT_EQ(d.mainCamera().parent(), gun.PlaceForCamera.get()) << name;

@@ -27,6 +27,15 @@ void stopPreview(const engine::Ref<Gun>& gun) {
     if (auto* path = gun->GetComponent<BallShortRangePath>()) path->StopDrawPath();
 }
 
+// The deck battery's arcs follow the crosshair all the time, but show only while it is the
+// selected battery: a broadside's own arcs are what the player aims by then.
+void showDeckArcs(const engine::Ref<Gun>& deck, bool show) {
+  if (!deck) return;
+  if (auto* path = deck->GetComponent<BallLongRangePath>())
+    for (const ShootPath& arc : path->SpList)
+      if (arc.ShootPathTra) arc.ShootPathTra->gameObject().SetActive(show);
+}
+
 }  // namespace
 
 void HUDController::Awake() {
@@ -103,6 +112,7 @@ void HUDController::ShortRangeRightBtn() {
 void HUDController::select(Gun* gun, bool crosshair, const char* shootName) {
   setUp();
   if (croshair) croshair->gameObject().SetActive(crosshair);
+  showDeckArcs(DeckGun, gun == DeckGun.get());
   MyCamera::setActiveGun(gun);
   if (ShootButton) ShootButton->setName(shootName);
   setUpCamera();

@@ -9,9 +9,9 @@
 // "ButtonLongRange" or "ButtonShortRange" with every battery change, so one button fires
 // whatever is selected.
 //
-// Selecting a battery makes it MyCamera's active gun, shows the crosshair for the deck
-// battery only, starts the chosen broadside's aim preview (after the camera's glide) and
-// stops the other, and glides the main camera over MyCameraSpeed seconds onto the battery's
+// Selecting a battery makes it MyCamera's active gun, shows the crosshair and the deck arcs
+// for the deck battery only, starts the chosen broadside's aim preview (after the camera's
+// glide) and stops the other, and glides the main camera over MyCameraSpeed seconds onto the battery's
 // camera place, handing the touch control its pivot and limits.
 #include <string>
 #include <string_view>

@@ -184,9 +184,10 @@ Gun& addSideBattery(GameObject& root, const ShipClass& c, bool left, const Battl
   int i = 0;
   for (Vector3 p : ShipLayout::sideBarrels(c, left))
     gun.Guns.emplace_back(addBarrel(battery, i++, Quaternion::Inverse(rot) * (p - at), looks));
-  // Over the middle of the deck, looking out over the battery's side.
+  // High over the battery's side of the deck, looking out and down at the sea beside the ship
+  // (further in, the ship's own sails fill the view).
   addCameraPlace(battery, gun, left ? "LeftGunCamPivot" : "RightGunCamPivot", {0.0f, 1.2f, -(c.beam * 0.5f)},
-                 {0.0f, 2.5f + 0.1f * c.length, -(c.beam + 6.0f)}, 8.0f);
+                 {0.0f, 3.0f + 0.12f * c.length, 0.3f * c.beam}, 18.0f);
 
   // The arcs and markers show while the battery is selected on the owner's device.
   auto& preview = battery.AddComponent<BallShortRangePath>();
