@@ -99,7 +99,9 @@ TEST(WorldPlate, FacesTheWayTheCameraLooksAndFadesFrom200To400) {
     device.step();
     EXPECT_TRUE(canvas.activeSelf());
     EXPECT_NEAR(group.alpha, engine::Mathf::Clamp01(2.0f - d / 200.0f), 1e-4f) << d;
-    EXPECT_LT(Vector3::Distance(canvas.transform().forward(), {-1, 0, 0}), 1e-4f) << "looking away from the camera";
+    // A canvas is seen from behind its forward axis: pointing that the way the camera looks
+    // turns its face to the camera (the client's plate test reads it on the screen).
+    EXPECT_LT(Vector3::Distance(canvas.transform().forward(), {-1, 0, 0}), 1e-4f) << "its face to the camera";
   }
   EXPECT_EQ(canvas.GetComponent<engine::Canvas>()->worldCamera.get(), cam.GetComponent<engine::Camera>());
 }

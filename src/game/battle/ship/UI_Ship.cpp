@@ -20,7 +20,8 @@ void UI_Ship::LateUpdate() {
   if (!UiShip || !mainCamTrans) return;
   const engine::Vector3 at = UiShip->position();
   const engine::Vector3 away = at - mainCamTrans->position();
-  // Faced the way the camera looks, so the plate reads as a screen would.
+  // A canvas shows its face against its forward axis: pointed the way the camera looks, the
+  // plate faces the camera and reads left to right, as a screen would.
   if (away.sqrMagnitude() > 0.0f) UiShip->setRotation(engine::Quaternion::LookRotation(away));
   if (uiShipGroup) uiShipGroup->alpha = FadeAt(away.magnitude());
 }
