@@ -99,6 +99,18 @@ TEST(BattleScreenshot, ShowsSkySeaAShipAndTheBattleButtons) {
     engine::Color c = box(b.left + w * 0.2f, 1 - h * 0.8f, b.left + w * 0.8f, 1 - h * 0.2f);
     EXPECT_GT(distance(c, sea), 0.3f) << b.name << " is not drawn where the layout puts it";
   }
+  // The top-left corner holds the health bar, its left end uncovered (the layout's 1920 x 1080
+  // units, scaled to the screen): red from 35 units in.
+  const float ux = static_cast<float>(p.width) / 1920.0f, uy = static_cast<float>(p.height) / 1080.0f;
+  engine::Color healthEnd = p.average(static_cast<int>(40 * ux), static_cast<int>(40 * uy), static_cast<int>(90 * ux),
+                                      static_cast<int>(55 * uy));
+  EXPECT_GT(healthEnd.r, 0.6f) << "the left end of the health bar is in sight";
+  EXPECT_LT(healthEnd.g, 0.3f);
+  // The gold counter in the top-right corner shows the balance: white figures on the sky.
+  const int gx0 = p.width - static_cast<int>(260 * ux), gx1 = p.width - static_cast<int>(40 * ux);
+  const int gy0 = static_cast<int>(30 * uy), gy1 = static_cast<int>(80 * uy);
+  int figures = p.count(gx0, gy0, gx1, gy1, [&](engine::Color c) { return distance(c, p.at(gx0, gy0)) > 0.12f; });
+  EXPECT_GT(figures, 20) << "the gold counter shows a number";
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
