@@ -9,7 +9,12 @@
 #include "RenderFixture.h"
 #include "TestScene.h"
 #include "client/Client.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/battle/ship/GuiFollow.h"
+#include "unit/hud/HudDevice.h"
 
 namespace clienttest {
 namespace {
@@ -31,6 +36,45 @@ TEST(ClientTest, ResizingTheWindowResizesTheScreen) {
   }
   EXPECT_EQ(engine::Screen::width(), 500);
   EXPECT_EQ(engine::Screen::height(), 250);
+}
+
+// A window of another shape: the window system takes its time to answer, so frames run until
+// the device's screen has that size.
+void resizeTo(client::Client& c, int width, int height) {
+  SDL_SetWindowSize(c.window().sdl(), width, height);
+  for (int i = 0; i < 200 && engine::Screen::width() != width; ++i) {
+    ASSERT_TRUE(c.frame(1.0f / 60));
+    SDL_Delay(5);
+  }
+  ASSERT_EQ(engine::Screen::width(), width);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.frame(1.0f / 60));
+}
+
+TEST(ClientTest, AfterAResizeThePlatesStayOverTheirShipsAndTheButtonsInTheirCorners) {
+  hud_test::HudDevice d;
+  d.playerShip();
+  game::GuiFollow* plate = d.on([&] {
+    engine::GameObject* o = d.device.local<game::PhotonNetwork>().Instantiate("AI_Etruscan", {30, 0, 150},
+                                                                              engine::Quaternion::identity());
+    return o->GetComponent<game::GuiFollow>();
+  });
+  d.frames(2);
+  engine::Device::Scope scope{d.device};
+  auto opened = client::Client::open(d.device, {.width = 640, .height = 360, .hidden = true, .vsync = false});
+  ASSERT_TRUE(opened) << opened.error().message;
+  client::Client& c = *opened.value();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.frame(1.0f / 60));
+  ASSERT_TRUE(plate->guiGraph && plate->guiGraph->gameObject().activeSelf()) << "the other ship is in sight";
+
+  for (auto [width, height] : {std::pair{900, 300}, std::pair{480, 400}}) {
+    resizeTo(c, width, height);
+    engine::Vector3 ship = engine::Camera::main()->WorldToScreenPoint(plate->ParentP->position());
+    EXPECT_LT(engine::Vector2::Distance(plate->guiGraph->screenPosition(), {ship.x, ship.y}), 1.0f)
+        << "the plate over its ship at " << width << " x " << height;
+    const engine::Rect right = engine::RectTransform::Of(*d.ui().ShortRangeRightBtn).screenRect();
+    EXPECT_NEAR(right.xMax(), static_cast<float>(width), 1.0f) << "the right broadside button in its corner";
+    EXPECT_NEAR(right.yMin(), 0.0f, 1.0f);
+  }
 }
 
 TEST(ClientTest, TheRunLoopWritesItsScreenshotAfterItsFramesAndStops) {
