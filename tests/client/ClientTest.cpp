@@ -1,5 +1,6 @@
-// The client as the game runs it: a window whose size is the device's screen, and the run
-// loop that writes its screenshot after a number of frames.
+// The client as the game runs it: a window whose size is the device's screen (and what the
+// battle screen places on it follows a resize), and the run loop that writes its screenshot
+// after a number of frames.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
