@@ -157,7 +157,14 @@ void PhotonNetwork::onFrameStart() {
                      if (PhotonView* v = Find(e.view)) v->dispatch(e.name, e.args, {e.sender, e.serverTime});
                    },
                    [&](const net::event::ObjectCreated& e) {
-                     if (!Find(e.record.view)) build(e.record);
+                     if (Find(e.record.view)) return;
+                     if (creationRule_ && !creationRule_(e.record, *this)) {
+                       engine::Device::current().log().warn("{} made by player {} refused: not an object a {} may create",
+                                                            e.record.templateName, e.record.creator,
+                                                            e.record.owner == net::kRoomActor ? "master" : "player");
+                       return;
+                     }
+                     build(e.record);
                    },
                    [&](const net::event::ObjectDestroyed& e) {
                      if (PhotonView* v = Find(e.view)) {

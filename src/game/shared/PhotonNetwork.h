@@ -76,6 +76,14 @@ class PhotonNetwork final : public engine::DeviceService {
   // driven by the player whose number range it came from).
   net::ActorId controllerOf(int viewId) const;
 
+  // Decides whether an object another device created is built here; one it refuses is
+  // logged and never built, so its calls find no view. Without a rule every known template
+  // is built.
+  using CreationRule = std::function<bool(const net::ViewRecord& record, const PhotonNetwork& network)>;
+  void setCreationRule(CreationRule rule) { creationRule_ = std::move(rule); }
+  // The networked objects of this scene by view number.
+  const std::unordered_map<int, engine::Ref<PhotonView>>& views() const { return views_; }
+
   // Hears every call this device receives from the relay (support traces and tests).
   using CallTrace = std::function<void(int view, std::string_view name, net::ActorId sender, double serverTime)>;
   void setCallTrace(CallTrace trace) { trace_ = std::move(trace); }
@@ -98,6 +106,7 @@ class PhotonNetwork final : public engine::DeviceService {
   std::unordered_map<int, engine::Ref<PhotonView>> views_;
   std::vector<engine::Component*> listeners_;  // reused for every event
   CallTrace trace_;
+  CreationRule creationRule_;
 };
 
 }  // namespace game
