@@ -8,6 +8,7 @@
 #include "game/battle/ship/ShipGameStats.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
+#include "game/shared/PlayerText.h"
 
 namespace game {
 
@@ -63,7 +64,7 @@ std::string BattleReport::scoreboardText() const {
   std::string out = fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", "#", "CAPTAIN", "POINTS", "KILLS", "DEATHS");
   int rank = 1;
   for (const Ship* s : order)
-    out += fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", rank++, s->name.empty() ? s->templateName : s->name, s->points,
+    out += fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", rank++, CleanName(s->name.empty() ? s->templateName : s->name), s->points,
                        s->kills, s->deaths);
   return out;
 }
