@@ -1,5 +1,6 @@
 #include "game/shared/PhotonNetwork.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "engine/core/Scene.h"
@@ -19,6 +20,20 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+// Every float of the call is a number: the relay refuses NaN and infinities and drops the
+// member who sends them.
+bool allFinite(const net::Args& args) {
+  for (const net::Arg& a : args) {
+    if (const float* f = std::get_if<float>(&a); f && !std::isfinite(*f)) return false;
+    if (const net::Vec3* v = std::get_if<net::Vec3>(&a); v && !(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)))
+      return false;
+    if (const net::Quat* q = std::get_if<net::Quat>(&a);
+        q && !(std::isfinite(q->x) && std::isfinite(q->y) && std::isfinite(q->z) && std::isfinite(q->w)))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -127,6 +142,10 @@ void PhotonNetwork::send(PhotonView& view, std::string_view name, net::Target ta
                          const net::Args& args) {
   if (!client_->inRoom()) {
     view.device().log().debug("{} not sent: not in a room", name);
+    return;
+  }
+  if (!allFinite(args)) {
+    view.device().log().error("{} on view {} not sent: it carries a value that is not a number", name, view.viewID());
     return;
   }
   if (!client_->call(view.viewID(), name, args, target, secure)) {
