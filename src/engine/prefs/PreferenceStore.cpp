@@ -184,7 +184,9 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
   const auto value = get(key);
   const auto* number = value ? std::get_if<double>(&*value) : nullptr;
-  return number ? static_cast<float>(*number) : defaultValue;
+  // An infinity (or a double past the float range) was not written by the game.
+  if (!number || !std::isfinite(static_cast<float>(*number))) return defaultValue;
+  return static_cast<float>(*number);
 }
 
 Result<void> PreferenceStore::setString(std::string_view key, std::string_view value) {
@@ -196,7 +198,10 @@ Result<void> PreferenceStore::setInt(std::string_view key, int value) {
 }
 
 Result<void> PreferenceStore::setFloat(std::string_view key, float value) {
-  if (!std::isfinite(value)) return Error{"the preference \"" + std::string(key) + "\" cannot hold " + (std::isnan(value) ? "NaN" : "an infinity") + ": the game would send it to other players"};
+  if (!std::isfinite(value)) {
+    return Error{"the preference \"" + std::string(key) + "\" cannot hold " + (std::isnan(value) ? "NaN" : "an infinity") +
+                 ": only numbers are stored"};
+  }
   return set(key, static_cast<double>(value));
 }
 

@@ -110,6 +110,24 @@ TEST_F(PreferenceStoreTest, AFloatThatIsNotANumberIsRefusedAndTheEntryKept) {
   }
 }
 
+// One written by another tool reads as the caller's default, as any entry the game never wrote.
+TEST(PreferenceStoreFile, AnInfinityWrittenByAnotherToolReadsAsTheDefault) {
+  prefs_test::TempDir dir;
+  {
+    auto store = PreferenceStore::open(dir / "prefs.db");
+    ASSERT_TRUE(store) << store.error().message;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('BTN_SIZE', 9e999), ('AIM', 1e300)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = PreferenceStore::openReadOnly(dir / "prefs.db");
+  ASSERT_TRUE(store) << store.error().message;
+  EXPECT_EQ(store->getFloat("BTN_SIZE", 1.0f), 1.0f);
+  EXPECT_EQ(store->getFloat("AIM", 1.0f), 1.0f);
+}
+
 // A reader leaves the file byte for byte as it was, journal mode included, even when what
 // it reads fails; it cannot write.
 TEST(PreferenceStoreFile, AReadOnlyOpeningChangesNothing) {
