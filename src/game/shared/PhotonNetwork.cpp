@@ -92,9 +92,22 @@ engine::GameObject* PhotonNetwork::InstantiateSceneObject(std::string_view templ
 }
 
 void PhotonNetwork::Destroy(engine::GameObject& object) {
-  if (PhotonView* view = object.GetComponent<PhotonView>(); view && view->viewID() >= net::kViewsPerActor)
+  if (PhotonView* view = object.GetComponent<PhotonView>(); view && view->viewID() >= net::kViewsPerActor) {
+    remember(*view);
     client_->destroy(view->viewID());
+  }
   object.scene().Destroy(object);
+}
+
+void PhotonNetwork::remember(const PhotonView& view) {
+  gone_.emplace_back(view.viewID(), view.controllingActor());
+  if (gone_.size() > kGoneViews) gone_.pop_front();
+}
+
+std::optional<net::ActorId> PhotonNetwork::formerController(int viewId) const {
+  for (auto it = gone_.rbegin(); it != gone_.rend(); ++it)
+    if (it->first == viewId) return it->second;
+  return std::nullopt;
 }
 
 PhotonView* PhotonNetwork::Find(int viewId) const {
@@ -134,6 +147,7 @@ void PhotonNetwork::unregisterView(PhotonView& view) {
 }
 
 void PhotonNetwork::removeNetworkedObjects() {
+  gone_.clear();  // the room is left: its numbers mean nothing any more
   for (auto& [id, ref] : views_)
     if (PhotonView* v = ref.get(); v && id >= net::kViewsPerActor) v->scene().Destroy(v->gameObject());
 }
@@ -187,6 +201,7 @@ void PhotonNetwork::onFrameStart() {
                    },
                    [&](const net::event::ObjectDestroyed& e) {
                      if (PhotonView* v = Find(e.view)) {
+                       remember(*v);
                        unregisterView(*v);
                        v->scene().Destroy(v->gameObject());
                      }

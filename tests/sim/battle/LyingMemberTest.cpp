@@ -89,6 +89,37 @@ TEST_F(LyingMemberTest, HitsNeedALiveShipOfTheSendersAndDamageTheGameCanDeal) {
   for (Device* d : {&a, &b, &c}) EXPECT_EQ(shipOf(*d, honest)->CurentHealth(), 60) << d->name();
 }
 
+// A ship that went while its hit was on the way still counts for the one who drove it, and
+// is credited with nothing; nobody else may name it.
+TEST_F(LyingMemberTest, AHitFromAShipThatIsGoneCountsOnlyForItsFormerDriver) {
+  int ai = on(a, [&] {
+    engine::GameObject* o =
+        PhotonNetwork::ins().InstantiateSceneObject("AI_greek_scout", {0, -500, 0}, Quaternion::identity());
+    return o->GetComponent<PhotonView>()->viewID();
+  });
+  world.run(1.0f);
+  ASSERT_NE(shipOf(c, ai), nullptr);
+  on(a, [&] {
+    auto& net = PhotonNetwork::ins();
+    net.Destroy(net.Find(ai)->gameObject());
+    return 0;
+  });
+  world.run(1.0f);
+  ASSERT_EQ(shipOf(c, ai), nullptr);
+  lie(honest, "ApplyDamage", 40, ai);  // b never drove it
+  on(a, [&] {
+    PhotonNetwork::ins().Find(honest)->RPC("ApplyDamage", net::Target::all(), true, 100, ai);
+    return 0;
+  });
+  world.run(1.0f);
+  for (Device* d : {&a, &b, &c}) {
+    ShipController& ship = *shipOf(*d, honest);
+    EXPECT_TRUE(ship.isDestroy) << "the master's hit counts on " << d->name();
+    EXPECT_EQ(ship.CurentHealth(), 0) << "and only the master's, on " << d->name();
+    EXPECT_EQ(ship.GetComponent<ShipGameStats>()->Deaths(), 1) << d->name();
+  }
+}
+
 TEST_F(LyingMemberTest, PointsStatsAndPosesOutsideTheGamesRangesAreDropped) {
   lie(liar, "sincPoints", INT_MAX);
   lie(liar, "sincPoints", INT_MAX);

@@ -1,5 +1,6 @@
 // The damage half of the ship: hits, destruction, sinking and collisions.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Device.h"
@@ -32,18 +33,22 @@ constexpr float kRespawnTime = 5.0f;
 void ShipController::onApplyDamage(int damage, int playerId, const PhotonMessageInfo& info) {
   auto& net = device().local<PhotonNetwork>();
   // The attacker is a ship of this room: one the sender drives (its shot or its collision),
-  // or, when the ship reports a collision on itself, the ship it ran into.
+  // or, when the ship reports a collision on itself, the ship it ran into. A ship that went
+  // while the call was on its way (its player left, the master removed it) still counts for
+  // the one who drove it; it is credited with nothing.
   PhotonView* attackerView = net.Find(playerId);
   ShipController* attacker = attackerView ? attackerView->GetComponent<ShipController>() : nullptr;
-  bool fromAttacker = attacker && info.sender == attackerView->controllingActor();
-  bool fromItself = attacker && attacker != this && view_ && info.sender == view_->controllingActor();
+  const std::optional<net::ActorId> former = attackerView ? std::nullopt : net.formerController(playerId);
+  const bool gone = former.has_value();
+  bool fromAttacker = (attacker && info.sender == attackerView->controllingActor()) || (gone && info.sender == *former);
+  bool fromItself = ((attacker && attacker != this) || gone) && view_ && info.sender == view_->controllingActor();
   if (!fromAttacker && !fromItself) {
     device().log().warn("{}: ApplyDamage from player {} dropped: attacker {} is no ship of the sender's",
                         gameObject().name(), info.sender, playerId);
     return;
   }
   // A gun hit, or a collision carrying the attacker's health.
-  int most = std::max(limits::kMaxGunDamage, std::min(attacker->Health(), limits::kMaxHealth));
+  int most = gone ? limits::kMaxHealth : std::max(limits::kMaxGunDamage, std::min(attacker->Health(), limits::kMaxHealth));
   if (!limits::within(damage, 0, most)) {
     device().log().warn("{}: ApplyDamage from player {} dropped: damage {} outside 0..{}", gameObject().name(),
                         info.sender, damage, most);
