@@ -95,6 +95,19 @@ TEST_F(ChatSimTest, AForgedLineShowsItsTrueSenderPlainAndShort) {
   }
 }
 
+// A player without a ship yet has no battle name: its number stands in, never its claim.
+TEST_F(ChatSimTest, ASenderWithoutAShipShowsAsItsPlayerNumber) {
+  Device& d = world.addDevice("d", {.latency = 0.05}, 0.0, [](Device& dev) {
+    battle_sim::setUpBattleDevice(dev, [](battle_sim::SimMatch& m) { m.shipTemplate.clear(); });
+    buildChat(*GameObject::Find("Canvas"), GameObject::Find("_Scripts"));
+  });
+  ASSERT_TRUE(world.runUntil([&] { return joined(d); }, 5));
+  const net::ActorId number = d.local<PhotonNetwork>().localActor();
+  forge(d, "Anne", "ahoy");
+  world.run(0.5f);
+  EXPECT_EQ(chatOf(a).ChatText->shownText(), "PLAYER " + std::to_string(number) + "> AHOY\n");
+}
+
 // A flood keeps only the newest lines: the conversation stays the same size however many
 // lines arrive.
 TEST_F(ChatSimTest, AFloodKeepsTheNewestLinesOnly) {
