@@ -6,6 +6,7 @@
 
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
+#include "game/match/BattleMap.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PlayerText.h"
@@ -39,6 +40,11 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     }
     report.ships.push_back(std::move(s));
   }
+  if (const BattleMap* map = device.scene().FindObjectOfType<BattleMap>(); map && map->CurrentMap) {
+    report.mapIndex = map->MapsIndex;
+    report.mapSecondsLeft = map->GetMapTimeInSeconds();
+    report.betweenMaps = map->IsMapRestarting;
+  }
   return report;
 }
 
@@ -54,7 +60,11 @@ nlohmann::json BattleReport::toJson() const {
                      {"points", s.points},
                      {"kills", s.kills},
                      {"deaths", s.deaths}});
-  return {{"server_time", serverTime}, {"local_actor", localActor}, {"master_actor", masterActor}, {"ships", ships}};
+  return {{"server_time", serverTime},
+          {"local_actor", localActor},
+          {"master_actor", masterActor},
+          {"ships", ships},
+          {"map", {{"index", mapIndex}, {"seconds_left", mapSecondsLeft}, {"between_maps", betweenMaps}}}};
 }
 
 std::string BattleReport::scoreboardText() const {

@@ -160,4 +160,61 @@ TEST(HostileMember, TwoHonestGamesStayWholeWhileAThirdMemberLiesInEveryCall) {
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 
+// A liar that made the room is its master: the map times and indices it sends are held to
+// the room's rules on the honest games.
+TEST(HostileMember, ALyingMastersMapTimesAndJumpsAreHeldToTheRules) {
+  net::testing::RelayProcess relay;
+  ASSERT_GT(relay.port(), 0);
+  auto dir = std::filesystem::temp_directory_path() / ("salvo-hostile-master-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string address = "127.0.0.1:" + std::to_string(relay.port());
+
+  net::testing::LoopbackDevices devices;
+  const std::size_t liar = devices.add(address, "FreeForAll2.2");
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[liar].inLobby(); }, 5));
+  devices[liar].createRoom({.maxPlayers = 10});
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[liar].isMasterClient(); }, 5));
+
+  auto common = [&](const char* seconds) {
+    return std::vector<std::string>{"--relay", address, "--seconds", seconds, "--map-seconds", "120",
+                                    "--pause-seconds", "6"};
+  };
+  auto early = common("14");
+  early.insert(early.end(), {"--report-at", "8"});
+  GameProcess bravo("BRAVO", early, dir);    // reports while the map runs
+  GameProcess charlie("CHARLIE", common("14"), dir);  // reports in the pause
+  ASSERT_TRUE(bravo.started() && charlie.started());
+
+  // Every newcomer is told of a map that never ends.
+  int told = 0;
+  auto answerNewcomers = [&] {
+    for (const net::Event& e : devices.events(liar))
+      if (const auto* entered = std::get_if<net::event::PlayerEntered>(&e)) {
+        devices[liar].call(kMatchController, "updateMapAndTime", net::Args{1, INT_MAX}, net::Target::one(entered->actor), true);
+        ++told;
+      }
+    devices.clearEvents(liar);
+    return told == 2;
+  };
+  ASSERT_TRUE(devices.waitUntil(answerNewcomers, 15));
+  // A jump to another map in the middle of this one, then a pause that never ends.
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[liar].serverTime() > 6.0; }, 10));
+  devices[liar].call(kMatchController, "GetShipsReadyForNextMap", net::Args{4}, net::Target::allViaServer(), true);
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[liar].serverTime() > 9.0; }, 10));
+  devices[liar].call(kMatchController, "mapEnd", net::Args{INT_MAX}, net::Target::allViaServer(), true);
+  devices.runFor(0.5);
+
+  EXPECT_EQ(bravo.wait(30), 0) << bravo.output();
+  EXPECT_EQ(charlie.wait(30), 0) << charlie.output();
+  json running = bravo.readReport()["map"], paused = charlie.readReport()["map"];
+  EXPECT_EQ(running["index"], 1) << "the jump to map 4 mid-map was dropped";
+  EXPECT_FALSE(running["between_maps"].get<bool>());
+  EXPECT_LE(running["seconds_left"].get<int>(), 599) << "the endless map was held to the longest a room has";
+  EXPECT_GT(running["seconds_left"].get<int>(), 500);
+  EXPECT_EQ(paused["index"], 1);
+  EXPECT_TRUE(paused["between_maps"].get<bool>());
+  EXPECT_LE(paused["seconds_left"].get<int>(), 6) << "the endless pause was held to the room's pause";
+  if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
+}
+
 }  // namespace
