@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <variant>
 
@@ -95,7 +96,10 @@ class Prefs {
     if (!settings) return fail(settings.error().message);
     auto directory = platform::dataDirectory(env);
     if (!directory) return fail(directory.error().message);
-    auto store = engine::PreferenceStore::open(directory.value() / "prefs.db", quiet_);
+    // Only set writes: a read leaves the file exactly as it was, and works on a read-only one.
+    const auto file = directory.value() / "prefs.db";
+    auto store = request_.action == PrefsRequest::Action::Set ? engine::PreferenceStore::open(file, quiet_)
+                                                              : engine::PreferenceStore::openReadOnly(file, quiet_);
     if (!store) return fail(store.error().message);
 
     std::optional<SecureStore> secure;
@@ -150,6 +154,14 @@ class Prefs {
       return fail("\"" + key + "\" holds a " + typeName(typeOf(value)) + ", not a " + typeName(request_.type) +
                   " (the game reads its default)");
     }
+    if (const auto* wide = std::get_if<std::int64_t>(&value); wide && (*wide < INT32_MIN || *wide > INT32_MAX)) {
+      // The game never writes it and reads its default instead: say that.
+      const auto* entry = game::keys::findEntry(key, this->store());
+      if (!entry) return fail("\"" + key + "\" holds " + std::to_string(*wide) + ", wider than an integer (the game reads its default)");
+      err_ << "salvo prefs: note: \"" << key << "\" holds " << *wide << ", wider than an integer; the game reads its default\n";
+      out_ << defaultText(*entry) << "\n";
+      return kDone;
+    }
     out_ << valueText(value) << "\n";
     return kDone;
   }
@@ -185,7 +197,7 @@ class Prefs {
       }
       case Type::Float: {
         const auto number = SecureStore::ParseFloat(value);
-        if (!number) return fail("\"" + value + "\" is not a number");
+        if (!number) return fail("\"" + value + "\" is not a number (NaN and infinities are refused)");
         written = secure ? secure->SetFloat(key, *number) : store.setFloat(key, *number);
         break;
       }

@@ -13,26 +13,19 @@ std::string trimmed(std::string text) {
   return text.substr(first, last - first + 1);
 }
 
-engine::Result<std::string> checked(std::string id, const std::string& source) {
-  if (id.find(' ') != std::string::npos) {
-    return engine::Error{"the device identifier from " + source + " holds a space, which the secure store cannot use"};
-  }
-  return id;
-}
-
 }  // namespace
 
 std::vector<std::filesystem::path> machineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
 
 engine::Result<std::string> deviceId(const Environment& env, const std::vector<std::filesystem::path>& idFiles) {
   if (auto chosen = env("SALVO_DEVICE_ID"); chosen && !chosen->empty()) {
-    return checked(std::move(*chosen), "SALVO_DEVICE_ID");
+    return std::move(*chosen);
   }
   for (const auto& file : idFiles) {
     std::ifstream in(file);
     std::string line;
     if (in && std::getline(in, line)) {
-      if (auto id = trimmed(std::move(line)); !id.empty()) return checked(std::move(id), file.string());
+      if (auto id = trimmed(std::move(line)); !id.empty()) return id;
     }
   }
   std::string tried;

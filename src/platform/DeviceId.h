@@ -13,8 +13,8 @@ std::vector<std::filesystem::path> machineIdFiles();
 
 // The identifier of this device, which the secure store binds every value to:
 // $SALVO_DEVICE_ID, else the first line of the first non-empty machine id file.
-// An identifier holding a space could never read back its own secure values, so it is
-// refused, as is a system with no identifier at all.
+// A system with no identifier at all is an error. The identifier is given as found; the
+// secure store normalises one that holds spaces (SecureStore::NormalDeviceId).
 engine::Result<std::string> deviceId(const Environment& env,
                                      const std::vector<std::filesystem::path>& idFiles = machineIdFiles());
 

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace engine {
 
 namespace {
@@ -86,10 +88,21 @@ Result<PreferenceStore> PreferenceStore::open(const std::filesystem::path& file,
   return openAt(file.string(), file, log);
 }
 
+Result<PreferenceStore> PreferenceStore::openReadOnly(const std::filesystem::path& file, spdlog::logger& log) {
+  std::error_code missing;
+  if (!std::filesystem::exists(file, missing)) {
+    // Nothing stored yet: every read gives its default, as the game's would.
+    auto empty = openAt(":memory:", {}, log);
+    if (empty) empty.value().file_ = file;
+    return empty;
+  }
+  return openAt(file.string(), file, log, true);
+}
+
 Result<PreferenceStore> PreferenceStore::inMemory(spdlog::logger& log) { return openAt(":memory:", {}, log); }
 
 Result<PreferenceStore> PreferenceStore::openAt(const std::string& location, const std::filesystem::path& file,
-                                                spdlog::logger& log) {
+                                                spdlog::logger& log, bool readOnly) {
   const std::string where = file.empty() ? std::string("in memory") : "at " + file.string();
   const auto failure = [&where](std::string_view why) {
     return Error{"cannot open the preference store " + where + ": " + std::string(why)};
@@ -99,7 +112,8 @@ Result<PreferenceStore> PreferenceStore::openAt(const std::string& location, con
   store.file_ = file;
   store.log_ = &log;
   sqlite3* db = nullptr;
-  const int opened = sqlite3_open_v2(location.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+  const int opened = sqlite3_open_v2(location.c_str(), &db, flags, nullptr);
   store.db_.reset(db);
   if (opened != SQLITE_OK) return failure(db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
 
@@ -110,7 +124,8 @@ Result<PreferenceStore> PreferenceStore::openAt(const std::string& location, con
   const char* setup = file.empty() ? "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)"
                                    : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;"
                                      "CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY, value)";
-  if (auto done = execute(db, setup); !done) return failure(done.error().message);
+  // A reader leaves the file as it found it: no journal switch, no table made.
+  if (auto done = readOnly ? Result<void>() : execute(db, setup); !done) return failure(done.error().message);
 
   auto statements = std::make_unique<Statements>();
   for (auto [target, sql] : {std::pair{&statements->select, "SELECT value FROM prefs WHERE key = ?1"},
@@ -119,7 +134,8 @@ Result<PreferenceStore> PreferenceStore::openAt(const std::string& location, con
                                        "ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
                              std::pair{&statements->list, "SELECT key, value FROM prefs ORDER BY key"}}) {
     auto prepared = prepare(db, sql);
-    if (!prepared) return failure(prepared.error().message);
+    if (!prepared) return failure(readOnly ? "it is not a preference store (" + prepared.error().message + ")"
+                                           : prepared.error().message);
     *target = std::move(prepared).value();
   }
   store.statements_ = std::move(statements);
@@ -168,7 +184,9 @@ int PreferenceStore::getInt(std::string_view key, int defaultValue) const {
 float PreferenceStore::getFloat(std::string_view key, float defaultValue) const {
   const auto value = get(key);
   const auto* number = value ? std::get_if<double>(&*value) : nullptr;
-  return number ? static_cast<float>(*number) : defaultValue;
+  // An infinity (or a double past the float range) was not written by the game.
+  if (!number || !std::isfinite(static_cast<float>(*number))) return defaultValue;
+  return static_cast<float>(*number);
 }
 
 Result<void> PreferenceStore::setString(std::string_view key, std::string_view value) {
@@ -180,6 +198,10 @@ Result<void> PreferenceStore::setInt(std::string_view key, int value) {
 }
 
 Result<void> PreferenceStore::setFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    return Error{"the preference \"" + std::string(key) + "\" cannot hold " + (std::isnan(value) ? "NaN" : "an infinity") +
+                 ": only numbers are stored"};
+  }
   return set(key, static_cast<double>(value));
 }
 

@@ -43,6 +43,11 @@ class PreferenceStore {
   // (the device's log), which must outlive the store.
   static Result<PreferenceStore> open(const std::filesystem::path& file,
                                       spdlog::logger& log = *spdlog::default_logger());
+  // Opens an existing store for reading only: the file, its journal mode and its table stay
+  // exactly as they are, and a read-only file or folder is no obstacle. A file that does not
+  // exist reads as an empty store (nothing is created). Writes fail.
+  static Result<PreferenceStore> openReadOnly(const std::filesystem::path& file,
+                                              spdlog::logger& log = *spdlog::default_logger());
   // A store that lives only as long as the object (tests, tools).
   static Result<PreferenceStore> inMemory(spdlog::logger& log = *spdlog::default_logger());
 
@@ -60,7 +65,8 @@ class PreferenceStore {
   int getInt(std::string_view key, int defaultValue) const;
   float getFloat(std::string_view key, float defaultValue) const;
 
-  // Each replaces any earlier entry under the key, whatever its type.
+  // Each replaces any earlier entry under the key, whatever its type. A float that is not a
+  // number (NaN, an infinity) is refused.
   Result<void> setString(std::string_view key, std::string_view value);
   Result<void> setInt(std::string_view key, int value);
   Result<void> setFloat(std::string_view key, float value);
@@ -75,7 +81,7 @@ class PreferenceStore {
   struct Statements;
   PreferenceStore();
   static Result<PreferenceStore> openAt(const std::string& location, const std::filesystem::path& file,
-                                        spdlog::logger& log);
+                                        spdlog::logger& log, bool readOnly = false);
   Result<void> set(std::string_view key, const Value& value);
   std::optional<Value> get(std::string_view key) const;
 

@@ -6,8 +6,10 @@
 
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
+#include "game/match/BattleMap.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
+#include "game/shared/PlayerText.h"
 
 namespace game {
 
@@ -38,6 +40,11 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     }
     report.ships.push_back(std::move(s));
   }
+  if (const BattleMap* map = device.scene().FindObjectOfType<BattleMap>(); map && map->CurrentMap) {
+    report.mapIndex = map->MapsIndex;
+    report.mapSecondsLeft = map->GetMapTimeInSeconds();
+    report.betweenMaps = map->IsMapRestarting;
+  }
   return report;
 }
 
@@ -53,7 +60,11 @@ nlohmann::json BattleReport::toJson() const {
                      {"points", s.points},
                      {"kills", s.kills},
                      {"deaths", s.deaths}});
-  return {{"server_time", serverTime}, {"local_actor", localActor}, {"master_actor", masterActor}, {"ships", ships}};
+  return {{"server_time", serverTime},
+          {"local_actor", localActor},
+          {"master_actor", masterActor},
+          {"ships", ships},
+          {"map", {{"index", mapIndex}, {"seconds_left", mapSecondsLeft}, {"between_maps", betweenMaps}}}};
 }
 
 std::string BattleReport::scoreboardText() const {
@@ -63,7 +74,7 @@ std::string BattleReport::scoreboardText() const {
   std::string out = fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", "#", "CAPTAIN", "POINTS", "KILLS", "DEATHS");
   int rank = 1;
   for (const Ship* s : order)
-    out += fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", rank++, s->name.empty() ? s->templateName : s->name, s->points,
+    out += fmt::format("{:<4} {:<22} {:>7} {:>6} {:>7}\n", rank++, CleanName(s->name.empty() ? s->templateName : s->name), s->points,
                        s->kills, s->deaths);
   return out;
 }

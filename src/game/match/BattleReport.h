@@ -28,10 +28,13 @@ struct BattleReport {
   int localActor = 0;  // this device's player number in the room
   int masterActor = 0;
   std::vector<Ship> ships;  // in the order the ships joined the battle on this device
+  int mapIndex = -1;         // the map built here; -1 before any
+  int mapSecondsLeft = 0;    // until the map ends, or between maps until the next starts
+  bool betweenMaps = false;
 
   static BattleReport Collect(engine::Device& device);
   // {"server_time": s, "local_actor": a, "master_actor": m, "ships": [{"view", "template", "name", "active", "health",
-  //  "position": [x, y, z], "points", "kills", "deaths"}]}
+  //  "position": [x, y, z], "points", "kills", "deaths"}], "map": {"index", "seconds_left", "between_maps"}}
   nlohmann::json toJson() const;
   // The ships by points, highest first, as lines of text.
   std::string scoreboardText() const;

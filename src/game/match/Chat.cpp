@@ -7,10 +7,13 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RichText.h"
+#include "game/battle/ship/ShipGameStats.h"
 #include "game/match/MatchController.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/Layers.h"
 #include "game/shared/PhotonView.h"
+#include "game/shared/PlayerText.h"
+#include "game/shared/UpperCase.h"
 
 namespace game {
 
@@ -21,44 +24,45 @@ using engine::RectTransform;
 using engine::Vector2;
 
 // Lines are shown in capitals, markup included (the rich text reads its tags in any case).
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return s;
-}
+std::string upper(std::string_view s) { return ToUpper(s); }
 
 std::string typed(std::string_view s) { return engine::RichText::Escape(s); }
 
-bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
-
 }  // namespace
 
-std::string Chat::Capped(std::string_view msg) {
-  int characters = 0;
-  for (std::size_t i = 0; i < msg.size(); ++i) {
-    if (isContinuation(static_cast<unsigned char>(msg[i]))) continue;
-    if (characters == kMaxMessageLength) return std::string(msg.substr(0, i));
-    ++characters;
+std::string Chat::Capped(std::string_view msg) { return CleanText(msg, kMaxMessageLength); }
+
+std::string Chat::NameOf(net::ActorId player) const {
+  for (const engine::Ref<GameObject>& ship : App42Data::of(device()).ALL_SHIPS) {
+    auto* view = ship ? ship->GetComponent<PhotonView>() : nullptr;
+    auto* stats = ship ? ship->GetComponent<ShipGameStats>() : nullptr;
+    if (view && stats && !view->isRoomObject() && view->ownerActor() == player && !stats->Name.empty())
+      return CleanName(stats->Name);
   }
-  return std::string(msg);
+  return "PLAYER " + std::to_string(player);
 }
 
 void Chat::Awake() {
   expose("InvokeCloseShortChatText", [this] { InvokeCloseShortChatText(); });
-  if (auto* view = GetComponent<PhotonView>()) view->AddRpc("sendChatMsg", Sender::Anyone, *this, &Chat::sendChatMsg);
+  if (auto* view = GetComponent<PhotonView>()) view->AddRpc("sendChatMsg", Sender::Anyone, *this, &Chat::received);
   else device().log().error("chat: no network view on {}; lines cannot travel", gameObject().name());
 }
 
 void Chat::ClickSendChatMsg(const std::string& typedMsg) {
   const std::string msg = Capped(typedMsg);
-  const std::string& me = App42Data::of(device()).MY_SHIP_NAME;
+  const std::string me = CleanName(App42Data::of(device()).MY_SHIP_NAME);
   if (auto* view = GetComponent<PhotonView>()) view->RPC("sendChatMsg", net::Target::others(), false, me, msg);
   append(upper("<color=darkblue>" + typed(me) + "> </color>" + typed(msg)) + "\n");
   scrollToBottom();
   if (ChatInput) ChatInput->setText(upper(msg));
 }
 
-void Chat::sendChatMsg(const std::string& senderName, const std::string& received) {
+void Chat::received(std::string, std::string msg, const PhotonMessageInfo& info) {
+  sendChatMsg(NameOf(info.sender), msg);
+}
+
+void Chat::sendChatMsg(const std::string& name, const std::string& received) {
+  const std::string senderName = CleanName(name);
   const std::string msg = Capped(received);
   if (!ChatPnl || !ChatPnl->activeSelf()) {
     if (ShortChatText) {
@@ -83,18 +87,24 @@ void Chat::InvokeCloseShortChatText() {
 }
 
 void Chat::ResetChat() {
+  lines_.clear();
   if (ChatText) ChatText->setText({});
   append({});
 }
 
-void Chat::append(const std::string& line) {
+void Chat::append(std::string line) {
   if (!ChatText) return;
-  ChatText->setText(ChatText->text() + line);
+  if (!line.empty()) lines_.push_back(std::move(line));
+  // The oldest line goes once the conversation is full, so a line costs the same however
+  // long the battle has been chatting.
+  while (lines_.size() > kMaxLines) lines_.pop_front();
+  std::string text;
+  for (const std::string& l : lines_) text += l;
+  ChatText->setText(std::move(text));
   // The conversation grows downwards; the scroll view needs to know how far.
-  const auto lines = std::count(ChatText->text().begin(), ChatText->text().end(), '\n');
   const float lineHeight = static_cast<float>(ChatText->fontSize) * ChatText->lineSpacing * 1.25f;
   RectTransform& rect = RectTransform::Of(ChatText->gameObject());
-  rect.setSizeDelta({rect.sizeDelta().x, static_cast<float>(lines) * lineHeight});
+  rect.setSizeDelta({rect.sizeDelta().x, static_cast<float>(lines_.size()) * lineHeight});
 }
 
 void Chat::scrollToBottom() {

@@ -15,6 +15,7 @@
 #include "game/battle/weapons/Gun.h"
 #include "game/match/AiShipTable.h"
 #include "game/match/BattleMap.h"
+#include "game/match/MasterValues.h"
 #include "game/menu/PlayerStats.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/App42Data.h"
@@ -400,9 +401,11 @@ void PhotonController::MapEnd() {
   GetComponent<PhotonView>()->RPC("mapEnd", net::Target::allViaServer(), true, battleMap->GetMapTimeInSeconds());
 }
 
-void PhotonController::mapEnd(int nextMapTimeSeconds) {
+void PhotonController::mapEnd(int sentSeconds) {
   if (MapEndSound) MapEndSound->Play();
   if (!battleMap) return;
+  const int nextMapTimeSeconds = rulesOf(*battleMap, FirstMapSeconds).heldPauseSeconds(sentSeconds);
+  if (nextMapTimeSeconds != sentSeconds) device().log().warn("mapEnd: a pause of {} s held to {} s", sentSeconds, nextMapTimeSeconds);
   battleMap->IsMapRestarting = true;
   for (auto& ref : App42Data::ALL_SHIPS())
     if (GameObject* o = ref.get())
@@ -422,6 +425,12 @@ void PhotonController::ChangeMap() {
 
 void PhotonController::GetShipsReadyForNextMap(int mapIndex) {
   if (!battleMap) return;
+  // The next map comes only after a map has ended, and is one of the rotation.
+  if (!battleMap->IsMapRestarting || !rulesOf(*battleMap, FirstMapSeconds).isMapIndex(mapIndex)) {
+    device().log().warn("GetShipsReadyForNextMap({}) dropped: {}", mapIndex,
+               battleMap->IsMapRestarting ? "no such map" : "the map is still running");
+    return;
+  }
   battleMap->IsMapRestarting = true;
   battleMap->CreateMap(mapIndex);
   battleMap->StartMapTimer(battleMap->Now() + MapClock::Seconds(battleMap->MapTimeInSeconds));
@@ -439,8 +448,15 @@ void PhotonController::GetShipsReadyForNextMap(int mapIndex) {
   }
 }
 
-void PhotonController::updateMapAndTime(int mapIndex, int totalSeconds) {
+void PhotonController::updateMapAndTime(int mapIndex, int sentSeconds) {
   if (!battleMap) return;
+  const MapRules rules = rulesOf(*battleMap, FirstMapSeconds);
+  if (!rules.isMapIndex(mapIndex)) {
+    device().log().warn("updateMapAndTime dropped: no map {}", mapIndex);
+    return;
+  }
+  const int totalSeconds = rules.heldMapSeconds(sentSeconds);
+  if (totalSeconds != sentSeconds) device().log().warn("updateMapAndTime: a map of {} s held to {} s", sentSeconds, totalSeconds);
   battleMap->CreateMap(mapIndex);
   battleMap->StartMapTimer(battleMap->Now() + MapClock::Seconds(totalSeconds));
 }

@@ -1,20 +1,16 @@
 #include "game/menu/PlayerStats.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "engine/core/Device.h"
 #include "engine/core/Random.h"
 #include "game/services/SecurePlayerPrefs.h"
+#include "game/shared/PlayerText.h"
+#include "game/shared/UpperCase.h"
 
 namespace game {
 namespace {
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return out;
-}
+// Display names are kept clean, short and in capitals.
+std::string upper(std::string_view s) { return ToUpper(CleanName(s)); }
 
 // The menu's widgets, registered by the menu on its first frame: one set per device.
 struct ProfileWidgets {
@@ -56,7 +52,7 @@ void PlayerStats::setUSER_NAME(std::string_view name) { SecurePlayerPrefs::Set(k
 std::string PlayerStats::BattleName() {
   std::string name = IME();
   if (name.empty() || upper(name) == kNoName) return "GUEST_" + std::to_string(engine::Random::Range(100000, 1000000));
-  return name;
+  return CleanName(name);
 }
 
 void PlayerStats::Start() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 
 #include "game/services/Crypt.h"
 
@@ -24,7 +25,22 @@ engine::Error notA(std::string_view key, std::string_view what) {
 
 SecureStore::SecureStore(engine::PreferenceStore& store, std::string deviceId, platform::SecureStoreSettings cipher,
                          spdlog::logger& log)
-    : store_(store), deviceId_(std::move(deviceId)), cipher_(cipher), log_(&log) {}
+    : store_(store), deviceId_(NormalDeviceId(deviceId)), rawDeviceId_(std::move(deviceId)), cipher_(cipher), log_(&log) {}
+
+std::string SecureStore::NormalDeviceId(std::string_view id) {
+  const auto blank = [](unsigned char c) { return c <= ' ' || c == 0x7F; };
+  while (!id.empty() && blank(static_cast<unsigned char>(id.front()))) id.remove_prefix(1);
+  while (!id.empty() && blank(static_cast<unsigned char>(id.back()))) id.remove_suffix(1);
+  std::string out;
+  for (char c : id) {
+    if (!blank(static_cast<unsigned char>(c))) {
+      out += c;
+    } else if (!out.empty() && out.back() != '_') {
+      out += '_';
+    }
+  }
+  return out;
+}
 
 template <class T>
 T SecureStore::OrDefault(const engine::Result<T>& read, T defaultValue) const {
@@ -62,7 +78,7 @@ std::optional<int> SecureStore::ParseInt(std::string_view text) {
 std::optional<float> SecureStore::ParseFloat(std::string_view text) {
   float value = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -82,9 +98,10 @@ engine::Result<std::string> SecureStore::odmuljaj(std::string_view s) const {
   const std::string_view text(reinterpret_cast<const char*>(plain->data()), plain->size());
   const auto space = text.find(' ');
   if (space == std::string_view::npos) return engine::Error{"holds no device identifier"};
-  // The second piece of the text split at every space.
+  // The second piece of the text split at every space; or, for an entry written before the
+  // identifier was normalised, everything after the value.
   const auto second = text.substr(space + 1, text.find(' ', space + 1) - (space + 1));
-  if (second != deviceId_) return std::string("0");
+  if (second != deviceId_ && text.substr(space + 1) != rawDeviceId_) return std::string("0");
   return std::string(text.substr(0, space));
 }
 
@@ -112,7 +129,13 @@ engine::Result<std::optional<std::string>> SecureStore::Read(std::string_view ke
 
 engine::Result<void> SecureStore::SetString(std::string_view key, std::string_view value) { return Write(key, value); }
 engine::Result<void> SecureStore::SetInt(std::string_view key, int value) { return Write(key, IntText(value)); }
-engine::Result<void> SecureStore::SetFloat(std::string_view key, float value) { return Write(key, FloatText(value)); }
+engine::Result<void> SecureStore::SetFloat(std::string_view key, float value) {
+  if (!std::isfinite(value)) {
+    return Logged(engine::Error{"the secure entry \"" + std::string(key) +
+                                "\" cannot hold a float that is not a number (NaN or an infinity)"});
+  }
+  return Write(key, FloatText(value));
+}
 
 engine::Result<std::string> SecureStore::TryGetString(std::string_view key, std::string_view defaultValue) const {
   auto text = Read(key);

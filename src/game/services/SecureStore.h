@@ -22,7 +22,9 @@ namespace game {
 //
 // Reads: an absent key gives exactly the caller's default, and nothing else does. An entry
 // written by another device (or before the device identifier changed) reads as "0", 0 or
-// 0.0. So does a string holding a space: its second word is not the identifier. An entry
+// 0.0. So does a string holding a space: its second word is not the identifier. The device
+// identifier is normalised (NormalDeviceId) so that it never holds a space itself. Floats
+// are numbers: NaN and infinities are neither written nor read. An entry
 // altered outside the game (not Base64, does not decipher, no identifier, not a number
 // where one is asked) is an error; the Try readers return it, the plain readers log it
 // and give the default. A read never changes an entry.
@@ -70,7 +72,12 @@ class SecureStore {
   static std::optional<int> ParseInt(std::string_view text);
   static std::optional<float> ParseFloat(std::string_view text);
 
+  // The identifier as the store uses it, normalised.
   const std::string& DeviceId() const { return deviceId_; }
+  // A device identifier made fit to follow the value after one space: surrounding blanks
+  // trimmed, every inner run of blanks and control characters one "_". An identifier
+  // without them is unchanged, so entries it wrote read as before.
+  static std::string NormalDeviceId(std::string_view id);
 
  private:
   engine::Result<void> Write(std::string_view key, std::string_view valueText);
@@ -83,6 +90,7 @@ class SecureStore {
 
   engine::PreferenceStore& store_;
   std::string deviceId_;
+  std::string rawDeviceId_;  // as the platform gave it
   platform::SecureStoreSettings cipher_;
   spdlog::logger* log_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "game/shared/PhotonNetwork.h"
 
+#include <cmath>
 #include <type_traits>
 
 #include "engine/core/Scene.h"
@@ -19,6 +20,20 @@ struct Overloaded : F... {
 };
 template <class... F>
 Overloaded(F...) -> Overloaded<F...>;
+
+// Every float of the call is a number: the relay refuses NaN and infinities and drops the
+// member who sends them.
+bool allFinite(const net::Args& args) {
+  for (const net::Arg& a : args) {
+    if (const float* f = std::get_if<float>(&a); f && !std::isfinite(*f)) return false;
+    if (const net::Vec3* v = std::get_if<net::Vec3>(&a); v && !(std::isfinite(v->x) && std::isfinite(v->y) && std::isfinite(v->z)))
+      return false;
+    if (const net::Quat* q = std::get_if<net::Quat>(&a);
+        q && !(std::isfinite(q->x) && std::isfinite(q->y) && std::isfinite(q->z) && std::isfinite(q->w)))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -77,9 +92,22 @@ engine::GameObject* PhotonNetwork::InstantiateSceneObject(std::string_view templ
 }
 
 void PhotonNetwork::Destroy(engine::GameObject& object) {
-  if (PhotonView* view = object.GetComponent<PhotonView>(); view && view->viewID() >= net::kViewsPerActor)
+  if (PhotonView* view = object.GetComponent<PhotonView>(); view && view->viewID() >= net::kViewsPerActor) {
+    remember(*view);
     client_->destroy(view->viewID());
+  }
   object.scene().Destroy(object);
+}
+
+void PhotonNetwork::remember(const PhotonView& view) {
+  gone_.emplace_back(view.viewID(), view.controllingActor());
+  if (gone_.size() > kGoneViews) gone_.pop_front();
+}
+
+std::optional<net::ActorId> PhotonNetwork::formerController(int viewId) const {
+  for (auto it = gone_.rbegin(); it != gone_.rend(); ++it)
+    if (it->first == viewId) return it->second;
+  return std::nullopt;
 }
 
 PhotonView* PhotonNetwork::Find(int viewId) const {
@@ -119,6 +147,7 @@ void PhotonNetwork::unregisterView(PhotonView& view) {
 }
 
 void PhotonNetwork::removeNetworkedObjects() {
+  gone_.clear();  // the room is left: its numbers mean nothing any more
   for (auto& [id, ref] : views_)
     if (PhotonView* v = ref.get(); v && id >= net::kViewsPerActor) v->scene().Destroy(v->gameObject());
 }
@@ -127,6 +156,10 @@ void PhotonNetwork::send(PhotonView& view, std::string_view name, net::Target ta
                          const net::Args& args) {
   if (!client_->inRoom()) {
     view.device().log().debug("{} not sent: not in a room", name);
+    return;
+  }
+  if (!allFinite(args)) {
+    view.device().log().error("{} on view {} not sent: it carries a value that is not a number", name, view.viewID());
     return;
   }
   if (!client_->call(view.viewID(), name, args, target, secure)) {
@@ -157,10 +190,18 @@ void PhotonNetwork::onFrameStart() {
                      if (PhotonView* v = Find(e.view)) v->dispatch(e.name, e.args, {e.sender, e.serverTime});
                    },
                    [&](const net::event::ObjectCreated& e) {
-                     if (!Find(e.record.view)) build(e.record);
+                     if (Find(e.record.view)) return;
+                     if (creationRule_ && !creationRule_(e.record, *this)) {
+                       engine::Device::current().log().warn("{} made by player {} refused: not an object a {} may create",
+                                                            e.record.templateName, e.record.creator,
+                                                            e.record.owner == net::kRoomActor ? "master" : "player");
+                       return;
+                     }
+                     build(e.record);
                    },
                    [&](const net::event::ObjectDestroyed& e) {
                      if (PhotonView* v = Find(e.view)) {
+                       remember(*v);
                        unregisterView(*v);
                        v->scene().Destroy(v->gameObject());
                      }

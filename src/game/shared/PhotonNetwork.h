@@ -8,7 +8,9 @@
 // every other device when the relay tells of the creation (a newcomer hears of every object
 // that exists). Leaving the room or losing the connection removes them all from this scene.
 #include <functional>
+#include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -76,6 +78,20 @@ class PhotonNetwork final : public engine::DeviceService {
   // driven by the player whose number range it came from).
   net::ActorId controllerOf(int viewId) const;
 
+  // The actor that drove a networked object of this room that is gone now (destroyed, or
+  // its player left), for calls that were on their way when it went; empty for a number
+  // that never named an object here. The newest kGoneViews are kept.
+  static constexpr std::size_t kGoneViews = 256;
+  std::optional<net::ActorId> formerController(int viewId) const;
+
+  // Decides whether an object another device created is built here; one it refuses is
+  // logged and never built, so its calls find no view. Without a rule every known template
+  // is built.
+  using CreationRule = std::function<bool(const net::ViewRecord& record, const PhotonNetwork& network)>;
+  void setCreationRule(CreationRule rule) { creationRule_ = std::move(rule); }
+  // The networked objects of this scene by view number.
+  const std::unordered_map<int, engine::Ref<PhotonView>>& views() const { return views_; }
+
   // Hears every call this device receives from the relay (support traces and tests).
   using CallTrace = std::function<void(int view, std::string_view name, net::ActorId sender, double serverTime)>;
   void setCallTrace(CallTrace trace) { trace_ = std::move(trace); }
@@ -89,6 +105,7 @@ class PhotonNetwork final : public engine::DeviceService {
   void send(PhotonView& view, std::string_view name, net::Target target, bool secure, const net::Args& args);
   engine::GameObject* build(const net::ViewRecord& record);
   void removeNetworkedObjects();
+  void remember(const PhotonView& view);
   template <class Fn>
   void notify(Fn fn);
 
@@ -98,6 +115,8 @@ class PhotonNetwork final : public engine::DeviceService {
   std::unordered_map<int, engine::Ref<PhotonView>> views_;
   std::vector<engine::Component*> listeners_;  // reused for every event
   CallTrace trace_;
+  CreationRule creationRule_;
+  std::deque<std::pair<int, net::ActorId>> gone_;
 };
 
 }  // namespace game

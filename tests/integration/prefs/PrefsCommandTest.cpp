@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "game/services/SecureStore.h"
 #include "integration/prefs/Process.h"
 #include "unit/prefs/Support.h"
 
@@ -175,4 +176,86 @@ TEST_F(PrefsCommand, BadInputIsAClearErrorAndWritesNothing) {
   EXPECT_EQ(missing.exitCode, 2);
   EXPECT_NE(missing.err.find(config.string()), std::string::npos) << missing.err;
   EXPECT_FALSE(storedValue(kZlatoDigest));
+}
+
+TEST_F(PrefsCommand, AFloatThatIsNotANumberIsRefusedAndNothingWritten) {
+  ASSERT_EQ(prefs({"set", "--secure", "--float", "SpeedUpgrade", "24.5"}).exitCode, 0);
+  const auto stored = storedValue(game::SecureStore::PlainKey("SpeedUpgrade").value());
+  for (const char* bad : {"nan", "NaN", "inf", "infinity", "1e39"}) {
+    for (bool secure : {true, false}) {
+      std::vector<std::string> args = {"set", "--float", "SpeedUpgrade", bad};
+      if (secure) args.insert(args.begin() + 1, "--secure");
+      const auto refused = prefs(args);
+      EXPECT_EQ(refused.exitCode, 2) << bad;
+      EXPECT_NE(refused.err.find("not a number"), std::string::npos) << refused.err;
+    }
+  }
+  EXPECT_EQ(storedValue(game::SecureStore::PlainKey("SpeedUpgrade").value()), stored);
+  EXPECT_FALSE(storedValue("SpeedUpgrade"));
+  EXPECT_EQ(prefs({"get", "--secure", "--float", "SpeedUpgrade"}).out, "24.5\n");
+}
+
+// get and list only read: the file stays byte for byte as it was (its journal mode too),
+// also when the read fails, and they work where the store cannot be written.
+TEST_F(PrefsCommand, ReadsChangeNothingAndWorkOnAReadOnlyStore) {
+  ASSERT_EQ(prefs({"set", "--secure", "--int", "ZLATO", "1500"}).exitCode, 0);
+  {
+    // Back to a rollback journal, as another tool may have left it.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string before = prefs_test::readFile(dbFile());
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}).out, "1500\n");
+  EXPECT_EQ(prefs({"get", "--secure", "NoSuchKey"}).exitCode, 1);
+  EXPECT_EQ(prefs({"get", "--string", "--secure", "ZLATO"}, "device-B").out, "0\n");
+  EXPECT_EQ(prefs({"list"}).exitCode, 0);
+  EXPECT_EQ(prefs({"list", "--secure"}).out, "ZLATO\t1500\n");
+  EXPECT_EQ(prefs_test::readFile(dbFile()), before);
+  EXPECT_FALSE(std::filesystem::exists(dbFile() + "-wal"));
+
+  // A store nobody may write (root may write anything, so this part needs another user).
+  std::filesystem::permissions(dbFile(), std::filesystem::perms::owner_read | std::filesystem::perms::group_read);
+  std::filesystem::permissions(home / "data", std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  const auto read = prefs({"get", "--secure", "--int", "ZLATO"});
+  const auto listed = prefs({"list", "--secure"});
+  std::filesystem::permissions(home / "data", std::filesystem::perms::owner_all);
+  EXPECT_EQ(read.exitCode, 0) << read.err;
+  EXPECT_EQ(read.out, "1500\n");
+  EXPECT_EQ(listed.out, "ZLATO\t1500\n") << listed.err;
+
+  // Nothing stored yet: defaults, and still no file.
+  std::filesystem::remove_all(home / "data");
+  std::filesystem::create_directories(home / "data");
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "NIVO"}).out, "1\n");
+  EXPECT_FALSE(std::filesystem::exists(dbFile()));
+}
+
+// The tool prints what the game reads: an integer wider than the game's reads as its default.
+TEST_F(PrefsCommand, AnIntegerWiderThanTheGamesReadsAsTheDefault) {
+  ASSERT_EQ(prefs({"set", "--int", "Tutorial", "1"}).exitCode, 0);
+  ASSERT_EQ(prefs({"set", "--int", "NoCatalogueKey", "1"}).exitCode, 0);
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(dbFile().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 4294967297", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const auto known = prefs({"get", "--int", "Tutorial"});
+  EXPECT_EQ(known.exitCode, 0) << known.err;
+  EXPECT_EQ(known.out, "0\n");
+  EXPECT_NE(known.err.find("4294967297"), std::string::npos) << known.err;
+  const auto unknown = prefs({"get", "--int", "NoCatalogueKey"});
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_EQ(unknown.out, "");
+}
+
+// A device identifier holding a space: the gold written there reads back there, and a store
+// written under the normalised identifier reads the same.
+TEST_F(PrefsCommand, ADeviceIdentifierWithASpaceKeepsItsGold) {
+  ASSERT_EQ(prefs({"set", "--secure", "--int", "ZLATO", "1500"}, "my device").exitCode, 0);
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}, "my device").out, "1500\n");
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}, "my_device").out, "1500\n");
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}, "my").out, "0\n");
 }

@@ -2,6 +2,8 @@
 // by name on every device, calls that run where they should and only from their sender.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/core/Engine.h"
 #include "game/shared/NetworkEvents.h"
 #include "game/shared/PhotonNetwork.h"
@@ -16,8 +18,13 @@ namespace {
 // Receives "ping" only from the object's owner (or the master, for a room object).
 struct Beacon : Component {
   std::vector<std::pair<int, net::ActorId>> got;
-  void Awake() override { GetComponent<PhotonView>()->AddRpc("ping", Sender::Owner, *this, &Beacon::ping); }
+  std::vector<float> floats;
+  void Awake() override {
+    GetComponent<PhotonView>()->AddRpc("ping", Sender::Owner, *this, &Beacon::ping);
+    GetComponent<PhotonView>()->AddRpc("aim", Sender::Owner, *this, &Beacon::aim);
+  }
   void ping(int n, const PhotonMessageInfo& info) { got.emplace_back(n, info.sender); }
+  void aim(float f, Vector3 v, Quaternion q) { floats.insert(floats.end(), {f, v.x, q.w}); }
 };
 
 // Joins any room, or makes one.
@@ -129,6 +136,30 @@ TEST_F(NetworkBridgeTest, RoomObjectsStayAndFollowTheMasterWhenItLeaves) {
   world.run(0.5f);
   EXPECT_EQ(beaconOf(*b, roomView)->got.size(), 1u);
   EXPECT_EQ(beaconOf(*c, roomView)->got.size(), 1u);
+}
+
+// A value that is not a number never leaves the device (the relay would drop the member for
+// it) and does not run here either; the member stays in the room and its next call goes.
+TEST_F(NetworkBridgeTest, ACallCarryingNaNOrInfinityIsNotSent) {
+  int view = on(a, [&] { return net(a).Instantiate("Buoy", {}, Quaternion::identity())->GetComponent<PhotonView>()->viewID(); });
+  ASSERT_TRUE(world.runUntil([&] { return beaconOf(*b, view) && beaconOf(*c, view); }, 2));
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  on(a, [&] {
+    PhotonView& v = *net(a).Find(view);
+    v.RPC("aim", net::Target::all(), true, nan, Vector3(), Quaternion::identity());
+    v.RPC("aim", net::Target::all(), true, 1.0f, Vector3(0, -inf, 0), Quaternion::identity());
+    v.RPC("aim", net::Target::all(), true, 1.0f, Vector3(), Quaternion(0, 0, 0, nan));
+    return 0;
+  });
+  world.run(0.5f);
+  for (Device* d : {&a, b, c}) EXPECT_TRUE(beaconOf(*d, view)->floats.empty()) << d->name();
+  on(a, [&] {
+    net(a).Find(view)->RPC("aim", net::Target::all(), true, 2.0f, Vector3(3, 0, 0), Quaternion::identity());
+    return 0;
+  });
+  world.run(0.5f);
+  for (Device* d : {&a, b, c}) EXPECT_EQ(beaconOf(*d, view)->floats, (std::vector<float>{2, 3, 1})) << d->name();
+  EXPECT_TRUE(on(a, [&] { return net(a).inRoom(); }));
 }
 
 }  // namespace

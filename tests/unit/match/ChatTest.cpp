@@ -76,15 +76,15 @@ TEST_F(ChatTest, AnotherPlayersLineIsDarkBrownAndShowsInTheBanner) {
 TEST_F(ChatTest, TypedMarkupShowsLiterally) {
   App42Data::of(device).MY_SHIP_NAME = "<b>Kit</b>";
   chat.ClickSendChatMsg("<color=red>all</color> hands &lt;");
-  chat.sendChatMsg("</color><color=#00FF00>Bram", "a < b & c");
+  chat.sendChatMsg("</color><color=red>Bram", "a < b & c");
   EXPECT_EQ(chat.ChatText->shownText(),
-            "<B>KIT</B>> <COLOR=RED>ALL</COLOR> HANDS &LT;\n</COLOR><COLOR=#00FF00>BRAM> A < B & C\n");
+            "<B>KIT</B>> <COLOR=RED>ALL</COLOR> HANDS &LT;\n</COLOR><COLOR=RED>BRAM> A < B & C\n");
   const auto runs = chat.ChatText->runs();
   ASSERT_EQ(runs.size(), 4u);
   EXPECT_EQ(runs[0].color, kDarkBlue);
   EXPECT_EQ(runs[2].color, kBrown);
   for (const TextRun& r : runs) EXPECT_FALSE(r.bold);
-  EXPECT_EQ(chat.ShortChatText->shownText(), "</COLOR><COLOR=#00FF00>BRAM> A < B & C");
+  EXPECT_EQ(chat.ShortChatText->shownText(), "</COLOR><COLOR=RED>BRAM> A < B & C");
 }
 
 TEST_F(ChatTest, AMessageIsCutToTheCapBeforeItIsSentAndWhenItArrives) {

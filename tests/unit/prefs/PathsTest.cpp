@@ -63,6 +63,6 @@ TEST(DeviceId, NoUsableIdentifierIsAClearError) {
   const auto none = platform::deviceId(environment({}), {dir / "absent"});
   ASSERT_FALSE(none);
   EXPECT_NE(none.error().message.find("SALVO_DEVICE_ID"), std::string::npos) << none.error().message;
-  // A space would split the identifier when a secure value is read back.
-  EXPECT_FALSE(platform::deviceId(environment({{"SALVO_DEVICE_ID", "my phone"}}), {}));
+  // One holding a space is given as it is: the secure store normalises it.
+  EXPECT_EQ(platform::deviceId(environment({{"SALVO_DEVICE_ID", "my phone"}}), {}).value(), "my phone");
 }

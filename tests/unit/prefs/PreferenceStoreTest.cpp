@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <limits>
 
 #include "engine/prefs/PreferenceStore.h"
 #include "unit/prefs/Support.h"
@@ -94,4 +97,77 @@ TEST(PreferenceStoreFile, ACorruptFileIsAClearErrorAndIsLeftAsItWas) {
   ASSERT_FALSE(store);
   EXPECT_NE(store.error().message.find("not a database"), std::string::npos) << store.error().message;
   EXPECT_EQ(prefs_test::readFile(dir / "prefs.db"), garbage);
+}
+
+TEST_F(PreferenceStoreTest, AFloatThatIsNotANumberIsRefusedAndTheEntryKept) {
+  ASSERT_TRUE(store.setFloat("BTN_SIZE", 1.5f));
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    const auto written = store.setFloat("BTN_SIZE", bad);
+    ASSERT_FALSE(written) << bad;
+    EXPECT_NE(written.error().message.find("BTN_SIZE"), std::string::npos) << written.error().message;
+    EXPECT_EQ(store.getFloat("BTN_SIZE", 0), 1.5f);
+  }
+}
+
+// One written by another tool reads as the caller's default, as any entry the game never wrote.
+TEST(PreferenceStoreFile, AnInfinityWrittenByAnotherToolReadsAsTheDefault) {
+  prefs_test::TempDir dir;
+  {
+    auto store = PreferenceStore::open(dir / "prefs.db");
+    ASSERT_TRUE(store) << store.error().message;
+  }
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "INSERT INTO prefs VALUES ('BTN_SIZE', 9e999), ('AIM', 1e300)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(db);
+  auto store = PreferenceStore::openReadOnly(dir / "prefs.db");
+  ASSERT_TRUE(store) << store.error().message;
+  EXPECT_EQ(store->getFloat("BTN_SIZE", 1.0f), 1.0f);
+  EXPECT_EQ(store->getFloat("AIM", 1.0f), 1.0f);
+}
+
+// A reader leaves the file byte for byte as it was, journal mode included, even when what
+// it reads fails; it cannot write.
+TEST(PreferenceStoreFile, AReadOnlyOpeningChangesNothing) {
+  prefs_test::TempDir dir;
+  const auto file = dir / "prefs.db";
+  {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE prefs (key TEXT PRIMARY KEY, value); INSERT INTO prefs VALUES ('IME', 'KIT'), ('bad', NULL)",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+  }
+  const std::string before = prefs_test::readFile(file);
+  {
+    auto store = PreferenceStore::openReadOnly(file);
+    ASSERT_TRUE(store) << store.error().message;
+    EXPECT_EQ(store->getString("IME", ""), "KIT");
+    EXPECT_FALSE(store->find("bad"));  // a failed read
+    EXPECT_EQ(store->entries().value().size(), 2u);
+    EXPECT_FALSE(store->setString("IME", "OTHER"));
+  }
+  EXPECT_EQ(prefs_test::readFile(file), before);
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.db-wal"));
+
+  // No file yet: an empty store, and still no file.
+  auto none = PreferenceStore::openReadOnly(dir / "none.db");
+  ASSERT_TRUE(none) << none.error().message;
+  EXPECT_EQ(none->getInt("Tutorial", 7), 7);
+  EXPECT_FALSE(std::filesystem::exists(dir / "none.db"));
+
+  // A file that is no store says so.
+  prefs_test::writeFile(dir / "other.db", "");
+  {
+    sqlite3* db = nullptr;
+    sqlite3_open((dir / "other.db").c_str(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+  }
+  auto other = PreferenceStore::openReadOnly(dir / "other.db");
+  ASSERT_FALSE(other);
+  EXPECT_NE(other.error().message.find("not a preference store"), std::string::npos) << other.error().message;
 }

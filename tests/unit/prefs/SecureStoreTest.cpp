@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstdio>
+#include <limits>
 
 #include "engine/prefs/PreferenceStore.h"
 #include "game/services/Crypt.h"
@@ -188,6 +189,49 @@ TEST_F(SecureStoreTest, CatalogueKeysGoToTheStoreTheyLiveIn) {
   // Both readers of a key with two defaults see what was written.
   ASSERT_TRUE(device.Set(keys::LongRangeRof, -5.5f));
   EXPECT_EQ(device.Get(keys::LongRangeRofForGuns), -5.5f);
+}
+
+TEST_F(SecureStoreTest, FloatsAreNumbersNeverNaNOrInfinity) {
+  ASSERT_TRUE(device.SetFloat("SpeedUpgrade", 24.5f));
+  for (float bad : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity()}) {
+    EXPECT_FALSE(device.SetFloat("SpeedUpgrade", bad)) << bad;
+    EXPECT_EQ(device.TryGetFloat("SpeedUpgrade", 0).value(), 24.5f);
+  }
+  for (const char* text : {"nan", "NAN", "inf", "-inf", "infinity", "1e39"}) EXPECT_FALSE(SecureStore::ParseFloat(text)) << text;
+  // One stored before the store refused them reads as no number: the game takes its default.
+  ASSERT_TRUE(device.SetString("SpeedUpgrade", "nan"));
+  EXPECT_FALSE(device.TryGetFloat("SpeedUpgrade", 20));
+  EXPECT_EQ(device.GetFloat("SpeedUpgrade", 20), 20.0f);
+}
+
+TEST(SecureStoreDeviceId, AnIdentifierIsNormalisedSoThatItHoldsNoSpace) {
+  struct Case {
+    std::string raw, normal;
+  };
+  const Case cases[] = {
+      {"3f9c2a7d41e8", "3f9c2a7d41e8"},  {"device-A", "device-A"},      {"my device", "my_device"},
+      {"  padded\n", "padded"},           {"a \t\r\n b", "a_b"},          {"tab\tand\x01" "ctl", "tab_and_ctl"},
+      {"already_normal", "already_normal"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SecureStore::NormalDeviceId(c.raw), c.normal) << c.raw;
+}
+
+// The gold of a device whose identifier holds a space reads back; so do entries written by
+// a build that used the normalised form, and entries written before with the raw one.
+TEST(SecureStoreDeviceId, AnIdentifierWithASpaceKeepsItsValues) {
+  engine::PreferenceStore plain = engine::PreferenceStore::inMemory().value();
+  SecureStore spaced(plain, "my device", testCipher());
+  ASSERT_TRUE(spaced.SetInt("ZLATO", 1500));
+  EXPECT_EQ(spaced.TryGetInt("ZLATO", 0).value(), 1500);
+  EXPECT_EQ(SecureStore(plain, "my_device", testCipher()).TryGetInt("ZLATO", 0).value(), 1500);
+
+  // Written as "1500 my device" before identifiers were normalised.
+  const auto old = game::Crypt(testCipher()).Encrypt("700 my device");
+  ASSERT_TRUE(old);
+  ASSERT_TRUE(plain.setString(*SecureStore::PlainKey("NIVO"), *old));
+  EXPECT_EQ(spaced.TryGetInt("NIVO", 1).value(), 700);
+  EXPECT_EQ(SecureStore(plain, "other device", testCipher()).TryGetInt("ZLATO", 1).value(), 0);
 }
 
 TEST(Crypt, IsAes256CbcUnderTheSettingsKeyAndVector) {

@@ -20,17 +20,16 @@
 #include "game/battle/weapons/Gun.h"
 #include "game/battle/weapons/ParticleEfects.h"
 #include "game/shared/App42Data.h"
+#include "game/shared/ArgRanges.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PhotonView.h"
 
 namespace game {
 namespace {
 
-bool finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool finite(engine::Quaternion q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
-         engine::Quaternion::Dot(q, q) > 0.5f;
-}
+using limits::isPlace;
+using limits::isRotation;
+using limits::within;
 
 }  // namespace
 
@@ -144,7 +143,7 @@ void ShipController::StartShipRotation(engine::Vector3 newDirection) {
 void ShipController::startShipRotation(engine::Vector3 pos, engine::Quaternion rot, engine::Vector3 oldDirection,
                                        engine::Vector3 newDirection, const PhotonMessageInfo& info) {
   if (!gameObject().activeInHierarchy()) return;
-  if (!finite(pos) || !finite(rot) || !finite(oldDirection) || !finite(newDirection)) {
+  if (!isPlace(pos) || !isRotation(rot) || !isPlace(oldDirection) || !isPlace(newDirection)) {
     device().log().warn("{}: startShipRotation dropped: not a pose", gameObject().name());
     return;
   }
@@ -171,8 +170,9 @@ void ShipController::SendMyShipStats(net::ActorId player) {
 
 void ShipController::spawnMyShip(float speed, float rotSpeed, int health, int curentHealth, engine::Vector3 pos,
                                  engine::Quaternion rot, engine::Vector3 directionFlag, const PhotonMessageInfo& info) {
-  if (!std::isfinite(speed) || !std::isfinite(rotSpeed) || speed < 0 || rotSpeed < 0 || health <= 0 || !finite(pos) ||
-      !finite(rot) || !finite(directionFlag)) {
+  if (!within(speed, 0.0f, limits::kMaxSpeed) || !within(rotSpeed, 0.0f, limits::kMaxRotationSpeed) ||
+      !within(health, 1, limits::kMaxHealth) || curentHealth > health || !isPlace(pos) || !isRotation(rot) ||
+      !isPlace(directionFlag)) {
     device().log().warn("{}: spawnMyShip dropped: not a spawn state", gameObject().name());
     return;
   }

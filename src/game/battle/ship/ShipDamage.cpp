@@ -1,5 +1,6 @@
 // The damage half of the ship: hits, destruction, sinking and collisions.
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Device.h"
@@ -14,6 +15,7 @@
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
 #include "game/match/MatchController.h"
+#include "game/shared/ArgRanges.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PhotonView.h"
@@ -30,14 +32,26 @@ constexpr float kRespawnTime = 5.0f;
 
 void ShipController::onApplyDamage(int damage, int playerId, const PhotonMessageInfo& info) {
   auto& net = device().local<PhotonNetwork>();
-  bool fromAttacker = info.sender == net.controllerOf(playerId);
-  bool fromItself = view_ && info.sender == view_->controllingActor();
+  // The attacker is a ship of this room: one the sender drives (its shot or its collision),
+  // or, when the ship reports a collision on itself, the ship it ran into. A ship that went
+  // while the call was on its way (its player left, the master removed it) still counts for
+  // the one who drove it; it is credited with nothing.
+  PhotonView* attackerView = net.Find(playerId);
+  ShipController* attacker = attackerView ? attackerView->GetComponent<ShipController>() : nullptr;
+  const std::optional<net::ActorId> former = attackerView ? std::nullopt : net.formerController(playerId);
+  const bool gone = former.has_value();
+  bool fromAttacker = (attacker && info.sender == attackerView->controllingActor()) || (gone && info.sender == *former);
+  bool fromItself = ((attacker && attacker != this) || gone) && view_ && info.sender == view_->controllingActor();
   if (!fromAttacker && !fromItself) {
-    device().log().debug("{}: ApplyDamage from player {} dropped: not the attacker's owner", gameObject().name(), info.sender);
+    device().log().warn("{}: ApplyDamage from player {} dropped: attacker {} is no ship of the sender's",
+                        gameObject().name(), info.sender, playerId);
     return;
   }
-  if (damage < 0) {
-    device().log().warn("{}: ApplyDamage dropped: negative damage", gameObject().name());
+  // A gun hit, or a collision carrying the attacker's health.
+  int most = gone ? limits::kMaxHealth : std::max(limits::kMaxGunDamage, std::min(attacker->Health(), limits::kMaxHealth));
+  if (!limits::within(damage, 0, most)) {
+    device().log().warn("{}: ApplyDamage from player {} dropped: damage {} outside 0..{}", gameObject().name(),
+                        info.sender, damage, most);
     return;
   }
   ApplyDamage(damage, playerId);
@@ -46,7 +60,7 @@ void ShipController::onApplyDamage(int damage, int playerId, const PhotonMessage
 void ShipController::ApplyDamage(int damage, int playerId) {
   // A hit removes the damage it carries: the battery's damage, or the other ship's health
   // in a collision.
-  setCurentHealth(CurentHealth() - damage);
+  setCurentHealth(limits::saturatingSub(CurentHealth(), damage));
   showHealth();
   if (CurentHealth() > 0 || isDestroy) return;
 

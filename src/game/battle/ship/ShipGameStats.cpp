@@ -13,7 +13,9 @@
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/ParticleEfects.h"
 #include "game/shared/App42Data.h"
+#include "game/shared/ArgRanges.h"
 #include "game/shared/PhotonView.h"
+#include "game/shared/PlayerText.h"
 
 namespace game {
 namespace {
@@ -67,11 +69,11 @@ void ShipGameStats::OnDestroy() { refreshIfShown(); }
 void ShipGameStats::OnPhotonPlayerDisconnected(net::ActorId) { refreshIfShown(); }
 
 void ShipGameStats::SetMyName(std::string_view name) {
-  if (view_) view_->RPC("sincMyName", net::Target::all(), true, name);
+  if (view_) view_->RPC("sincMyName", net::Target::all(), true, CleanName(name));
 }
 
 void ShipGameStats::SetMyNameAndTeam(std::string_view name, int team, int photonId) {
-  if (view_) view_->RPC("sincMyNameAndTeam", net::Target::all(), true, name, team, photonId);
+  if (view_) view_->RPC("sincMyNameAndTeam", net::Target::all(), true, CleanName(name), team, photonId);
 }
 
 void ShipGameStats::AddPoints(int points) {
@@ -87,7 +89,7 @@ void ShipGameStats::sendMyStats(net::ActorId player) {
 }
 
 void ShipGameStats::AddKills() {
-  kills_ = Kills() + 1;
+  kills_ = std::min(Kills() + 1, limits::kMaxTotal);
   auto* ship = GetComponent<ShipController>();
   if (App42Data::of(device()).GAME_TYPE == GameType::TeamBattle && ship)
     if (auto* teams = scripts() ? findOn<TeamRecords>(scripts()->gameObject()) : nullptr) teams->SetKills(ship->Team, ship->PhotonID, Kills());
@@ -95,7 +97,7 @@ void ShipGameStats::AddKills() {
 }
 
 void ShipGameStats::AddDeaths() {
-  deaths_ = Deaths() + 1;
+  deaths_ = std::min(Deaths() + 1, limits::kMaxTotal);
   auto* ship = GetComponent<ShipController>();
   if (App42Data::of(device()).GAME_TYPE == GameType::TeamBattle && ship && scripts())
     if (auto* teams = findOn<TeamRecords>(scripts()->gameObject())) {
@@ -106,13 +108,17 @@ void ShipGameStats::AddDeaths() {
 }
 
 void ShipGameStats::sincMyName(std::string sName) {
-  Name = std::move(sName);
+  Name = CleanName(sName);
   showName();
   refreshIfShown();
 }
 
 void ShipGameStats::sincMyNameAndTeam(std::string sName, int team, int photonId) {
-  Name = std::move(sName);
+  if (team != 0 && team != 1) {
+    device().log().warn("{}: sincMyNameAndTeam dropped: no team {}", gameObject().name(), team);
+    return;
+  }
+  Name = CleanName(sName);
   showName();
   if (auto* ship = GetComponent<ShipController>()) {
     ship->Team = team;
@@ -121,7 +127,11 @@ void ShipGameStats::sincMyNameAndTeam(std::string sName, int team, int photonId)
 }
 
 void ShipGameStats::sincPoints(int points) {
-  points_ = Points() + points;
+  if (!limits::within(points, 0, limits::kMaxPointsPerCall)) {
+    device().log().warn("{}: sincPoints dropped: {} points is no hit's", gameObject().name(), points);
+    return;
+  }
+  points_ = std::min(limits::saturatingAdd(Points(), points), limits::kMaxTotal);
   auto* ship = GetComponent<ShipController>();
   if (App42Data::of(device()).GAME_TYPE == GameType::TeamBattle && ship && scripts())
     if (auto* teams = findOn<TeamRecords>(scripts()->gameObject())) teams->SetScore(ship->Team, ship->PhotonID, Points());
@@ -129,7 +139,14 @@ void ShipGameStats::sincPoints(int points) {
 }
 
 void ShipGameStats::sincMyStats(std::string name, int points, int kills, int deaths) {
-  Name = std::move(name);
+  using limits::kMaxTotal;
+  if (!limits::within(points, 0, kMaxTotal) || !limits::within(kills, 0, kMaxTotal) ||
+      !limits::within(deaths, 0, kMaxTotal)) {
+    device().log().warn("{}: sincMyStats dropped: {} points, {} kills, {} deaths", gameObject().name(), points, kills,
+                        deaths);
+    return;
+  }
+  Name = CleanName(name);
   points_ = points;
   kills_ = kills;
   deaths_ = deaths;

@@ -16,6 +16,7 @@
 #include "game/ambience/ShipShadow.h"
 #include "game/ambience/SoundShipRopes.h"
 #include "game/battle/ai/AI.h"
+#include "game/battle/ship/ShipCreationRule.h"
 #include "game/battle/ship/DirectionPointer.h"
 #include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/HUDController.h"
@@ -389,6 +390,7 @@ std::vector<Vector3> ShipLayout::sideBarrels(const ShipClass& c, bool left) {
 
 void registerShipTemplates(engine::Device& device, const std::vector<ShipClass>& classes) {
   device.local<ShipCatalogue>().classes = classes;
+  installShipCreationRule(device);
   engine::Device* dev = &device;
   device.templates().Register(kPlateTemplate, buildPlate);
   device.templates().Register(kHitIndicatorTemplate, [dev](GameObject& root) { buildHitIndicator(root, *dev); });

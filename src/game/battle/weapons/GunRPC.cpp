@@ -12,13 +12,18 @@
 #include "game/battle/weapons/Ballistics.h"
 #include "game/battle/weapons/Gun.h"
 #include "game/battle/weapons/ParticleEfects.h"
+#include "game/shared/ArgRanges.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PhotonView.h"
 
 namespace game {
 namespace {
 
-bool finite(engine::Vector3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+using limits::isPlace;
+using limits::within;
+
+// A battery's damage: the strongest gun with its bonus.
+bool isGunDamage(int damage) { return within(damage, 0, limits::kMaxGunDamage); }
 
 }  // namespace
 
@@ -46,7 +51,11 @@ float GunRPC::delayOf(const PhotonMessageInfo& info) const {
 
 void GunRPC::ShootLR(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
                      const PhotonMessageInfo&) {
-  if (!finite(from) || !finite(hitPoint) || !std::isfinite(distance) || distance <= 0.0f) return;
+  if (!isPlace(from) || !isPlace(hitPoint) || !within(distance, 0.0f, limits::kMaxCoordinate) || distance <= 0.0f ||
+      !isGunDamage(damage)) {
+    device().log().warn("{}: ShootLR dropped: not a shot the battery can fire", gameObject().name());
+    return;
+  }
   // A long-range ball takes its whole flight time wherever it is seen: the call's delay is
   // not made up (a broadside ball's is, below).
   BallLongRange::Launch(from, hitPoint, distance, damage, view_.get());
@@ -55,8 +64,12 @@ void GunRPC::ShootLR(engine::Vector3 from, engine::Vector3 hitPoint, float dista
 void GunRPC::ShootSR(engine::Vector3 from, engine::Quaternion fromRot, float angle, float speed, int damage,
                      const PhotonMessageInfo& info) {
   ParticleEfects* fx = ParticleEfects::Instance();
-  if (!fx || !finite(from) || !std::isfinite(angle) || !std::isfinite(speed) || speed < 0.0f) return;
-  if (!std::isfinite(fromRot.x + fromRot.y + fromRot.z + fromRot.w) || engine::Quaternion::Dot(fromRot, fromRot) < 0.5f) return;
+  if (!isPlace(from) || !limits::isRotation(fromRot) || !within(angle, -limits::kMaxShotAngle, limits::kMaxShotAngle) ||
+      !within(speed, 0.0f, limits::kMaxShotSpeed) || !isGunDamage(damage)) {
+    device().log().warn("{}: ShootSR dropped: not a shot the battery can fire", gameObject().name());
+    return;
+  }
+  if (!fx) return;
   engine::GameObject& ball = fx->GetShortRangeBall();
   auto* flight = ball.GetComponent<BallShortRange>();
   if (!flight) return;
@@ -66,7 +79,10 @@ void GunRPC::ShootSR(engine::Vector3 from, engine::Quaternion fromRot, float ang
 }
 
 void GunRPC::sincAiGun(int damage, float maxRange) {
-  if (!std::isfinite(maxRange)) return;
+  if (!isGunDamage(damage) || !within(maxRange, 0.0f, limits::kMaxGunRange)) {
+    device().log().warn("{}: sincAiGun dropped: damage {}, range {}", gameObject().name(), damage, maxRange);
+    return;
+  }
   if (auto* captain = GetComponent<AI>(); captain && captain->LongRangeGun) {
     captain->LongRangeGun->setDamage(damage);
     captain->LongRangeGun->setMaxRange(maxRange);
