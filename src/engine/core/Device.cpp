@@ -1,5 +1,6 @@
 #include "engine/core/Device.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 
@@ -8,6 +9,11 @@
 #include "engine/prefs/PreferenceStore.h"
 
 namespace engine {
+
+std::size_t Device::nextLocalSlot() {
+  static std::atomic<std::size_t> next{0};
+  return next.fetch_add(1);
+}
 namespace {
 
 thread_local Device* currentDevice = nullptr;
@@ -37,7 +43,7 @@ Device::~Device() {
   scene_.reset();
   scheduler_.reset();
   services_.clear();
-  for (auto it = localOrder_.rbegin(); it != localOrder_.rend(); ++it) locals_.erase(*it);
+  for (auto it = localOrder_.rbegin(); it != localOrder_.rend(); ++it) locals_[*it].reset();
   prefs_.reset();
 }
 

@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include <spdlog/logger.h>
@@ -87,21 +85,24 @@ class Device {
 
   // A device-wide value of type T, made on first use and kept until the device goes.
   // Types derived from DeviceService join the frame in the order they were made.
+  // Game code asks for these many times a frame, so a lookup is one vector index.
   template <class T>
   T& local() {
-    auto it = locals_.find(std::type_index(typeid(T)));
-    if (it != locals_.end()) return *static_cast<Holder<T>*>(it->second.get())->value;
+    const std::size_t slot = localSlot<T>();
+    if (slot < locals_.size() && locals_[slot]) return *static_cast<Holder<T>*>(locals_[slot].get())->value;
     auto holder = std::make_unique<Holder<T>>();
     T& ref = *holder->value;
-    locals_.emplace(std::type_index(typeid(T)), std::move(holder));
-    localOrder_.push_back(std::type_index(typeid(T)));
+    if (slot >= locals_.size()) locals_.resize(slot + 1);
+    locals_[slot] = std::move(holder);
+    localOrder_.push_back(slot);
     if constexpr (std::is_base_of_v<DeviceService, T>) services_.push_back(&ref);
     return ref;
   }
   template <class T>
   T* findLocal() {
-    auto it = locals_.find(std::type_index(typeid(T)));
-    return it == locals_.end() ? nullptr : static_cast<Holder<T>*>(it->second.get())->value.get();
+    const std::size_t slot = localSlot<T>();
+    if (slot >= locals_.size() || !locals_[slot]) return nullptr;
+    return static_cast<Holder<T>*>(locals_[slot].get())->value.get();
   }
 
   // One frame of `dt` seconds (the options' frame time when omitted).
@@ -112,6 +113,13 @@ class Device {
   struct HolderBase {
     virtual ~HolderBase() = default;
   };
+  // A small number per type, the same on every device; handed out on a type's first use.
+  static std::size_t nextLocalSlot();
+  template <class T>
+  static std::size_t localSlot() {
+    static const std::size_t slot = nextLocalSlot();
+    return slot;
+  }
   template <class T>
   struct Holder : HolderBase {
     std::unique_ptr<T> value = std::make_unique<T>();
@@ -127,8 +135,8 @@ class Device {
   std::unique_ptr<Scene> scene_;
   std::unique_ptr<PreferenceStore> prefs_;
   std::string deviceId_ = "device";
-  std::unordered_map<std::type_index, std::unique_ptr<HolderBase>> locals_;
-  std::vector<std::type_index> localOrder_;
+  std::vector<std::unique_ptr<HolderBase>> locals_;  // by localSlot<T>()
+  std::vector<std::size_t> localOrder_;
   std::vector<DeviceService*> services_;
 };
 
