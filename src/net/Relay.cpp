@@ -112,16 +112,25 @@ void Relay::onReceive(PeerId id, Bytes packet) {
   bool hello = std::holds_alternative<msg::Hello>(incoming_);
   if (peer.state == Peer::State::AwaitingHello && !hello) return drop(peer, "spoke before its hello");
   if (peer.state != Peer::State::AwaitingHello && hello) return drop(peer, "a second hello");
-  if (!hello && !peer.budget.take(clock_.now())) {
-    ++peer.overBudget;
-    if (clock_.now() - peer.lastRateWarning >= kRateWarningSeconds) {
-      peer.lastRateWarning = clock_.now();
-      log_->warn("{} (actor {}) is over its message budget; {} messages dropped so far",
-                 transport_->describe(id), peer.actor, peer.overBudget);
-    }
-    return;
+  if (!hello && !peer.budget.take(clock_.now())) return overBudget(peer);
+  if (const auto* call = std::get_if<msg::Call>(&incoming_); call && packet.size() > limits::kMaxCallBytes) {
+    return drop(peer, "a call over the size bound");
   }
   std::visit([this, &peer](const auto& m) { handle(peer, m); }, incoming_);
+}
+
+void Relay::overBudget(Peer& peer) {
+  // A sealed message still counts against the channel's nonce: it is opened (and must open)
+  // before it is thrown away, or the next honest one would no longer open.
+  if (const auto* sealed = std::get_if<msg::Sealed>(&incoming_); sealed && !peer.secure.open(sealed->sealed, opened_)) {
+    return drop(peer, "a sealed message that does not open");
+  }
+  ++peer.overBudget;
+  if (clock_.now() - peer.lastRateWarning >= kRateWarningSeconds) {
+    peer.lastRateWarning = clock_.now();
+    log_->warn("{} (actor {}) is over its message budget; {} messages dropped so far", transport_->describe(peer.id),
+               peer.actor, peer.overBudget);
+  }
 }
 
 void Relay::handle(Peer& peer, const msg::Hello& m) {
@@ -259,6 +268,9 @@ void Relay::handle(Peer& peer, const msg::Call& m) { forward(peer, m, false); }
 
 void Relay::handle(Peer& peer, const msg::Sealed& m) {
   if (!peer.secure.open(m.sealed, opened_)) return drop(peer, "a sealed message that does not open");
+  // What the relay forwards must fit a packet once stamped and sealed again, so the bound
+  // is held here, on what comes in, not on what goes out.
+  if (opened_.size() > limits::kMaxCallBytes) return drop(peer, "a call over the size bound");
   DecodeResult decoded = decode(opened_, inner_);
   if (!decoded) return drop(peer, decoded.error);
   const auto* call = std::get_if<msg::Call>(&inner_);

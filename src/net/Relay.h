@@ -89,6 +89,7 @@ class Relay final : private TransportHandler {
   void handle(Peer& peer, const msg::StatsRequest& m);
   void handle(Peer& peer, const msg::Sealed& m);
   void forward(Peer& peer, const msg::Call& m, bool secure);
+  void overBudget(Peer& peer);
 
   void enterRoom(Peer& peer, Room& room);
   void leaveRoom(Peer& peer);

@@ -58,7 +58,7 @@ bool Room::setMaster(ActorId actor) {
 }
 
 bool Room::requestMaster(ActorId by, ActorId to) {
-  if (by != master_ && by != to) return false;
+  if (by != master_) return false;
   return setMaster(to);
 }
 

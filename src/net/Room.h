@@ -57,8 +57,8 @@ class Room {
 
   // Hands the master role to a player of the room; false if there is no such player.
   bool setMaster(ActorId actor);
-  // A player's request: the master may hand the role to anyone in the room, any other
-  // player may only take it for itself (to close a room that never answers).
+  // A player's request: only the master hands the role on, to anyone in the room. Nobody
+  // takes it for itself; it moves by itself when the master leaves.
   bool requestMaster(ActorId by, ActorId to);
 
   enum class Refusal { None, NotInRange, ViewInUse, NotMaster, NotOwner, UnknownView };

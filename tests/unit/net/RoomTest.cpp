@@ -53,7 +53,9 @@ TEST(Room, OnlyTheMasterHandsTheRoleToAnother) {
   room.join(2);
   room.join(3);
   EXPECT_FALSE(room.requestMaster(2, 3)) << "only the master hands the role to another";
-  EXPECT_TRUE(room.requestMaster(2, 2)) << "anyone may take it for itself";
+  EXPECT_FALSE(room.requestMaster(2, 2)) << "nobody takes it for itself";
+  EXPECT_EQ(room.master(), 1);
+  EXPECT_TRUE(room.requestMaster(1, 2));
   EXPECT_TRUE(room.requestMaster(2, 3));
   EXPECT_FALSE(room.requestMaster(3, 5)) << "not in the room";
   room.leave(2);

@@ -1,0 +1,113 @@
+// Members that speak the protocol correctly but lie, against the real relay process: calls
+// cut to the last byte, a grab for the master role, bursts past the message budget. The
+// honest devices of the room stay connected and keep hearing each other.
+
+#include "integration/net/HostileRoom.h"
+#include "net/Limits.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace net {
+namespace {
+
+using testing::callsNamed;
+using testing::eventsOf;
+using testing::HostileRoom;
+using testing::kMatchController;
+
+// A call to the others on the match controller whose encoding is exactly `bytes` long.
+msg::Call callOfSize(std::size_t bytes) {
+  msg::Call call{kMatchController, "big", Target::others(), Args{}, 0.0};
+  Buffer encoded;
+  std::size_t size = encode(call, encoded) ? encoded.size() : 0;
+  constexpr std::size_t kStringArgHeader = 3;  // tag and length
+  while (size + kStringArgHeader < bytes) {
+    std::size_t left = bytes - size - kStringArgHeader;
+    std::size_t text = std::min(limits::kMaxStringArgBytes, left);
+    // Never leave less than another string argument needs.
+    if (left - text > 0 && left - text <= kStringArgHeader) text -= kStringArgHeader + 1;
+    call.args.push(std::string(text, 'x'));
+    size += kStringArgHeader + text;
+  }
+  encoded.clear();
+  EXPECT_TRUE(encode(call, encoded));
+  EXPECT_EQ(encoded.size(), bytes);
+  return call;
+}
+
+using LyingMember = HostileRoom;
+
+TEST_F(LyingMember, CallsAreHeldToTheBoundThatStillFitsOnceStampedAndSealed) {
+  constexpr std::size_t kLargestSealable = limits::kMaxPacketBytes - 1 - SecureChannel::kOverheadBytes;
+  struct Case {
+    const char* what;
+    std::size_t bytes;
+    bool secure;
+    bool delivered;
+  };
+  const Case cases[] = {
+      {"secure, at the call bound", limits::kMaxCallBytes, true, true},
+      {"plain, at the call bound", limits::kMaxCallBytes, false, true},
+      {"secure, one byte over", limits::kMaxCallBytes + 1, true, false},
+      {"secure, the largest that seals into one packet", kLargestSealable, true, false},
+      {"plain, a whole packet", limits::kMaxPacketBytes, false, false},
+  };
+  for (const Case& c : cases) {
+    devices.clearEvents(b);
+    auto raw = intruder();
+    msg::Call call = callOfSize(c.bytes);
+    ASSERT_TRUE(c.secure ? raw->sendSealed(call) : raw->send(call)) << c.what;
+    if (c.delivered) {
+      EXPECT_TRUE(pump(*raw, [&] { return !callsNamed(devices.events(b), "big").empty(); })) << c.what;
+      EXPECT_FALSE(raw->disconnected()) << c.what;
+    } else {
+      EXPECT_TRUE(pump(*raw, [&] { return raw->disconnected(); })) << c.what << ": the sender is dropped";
+      pumpFor(*raw, 0.2);
+      EXPECT_TRUE(callsNamed(devices.events(b), "big").empty()) << c.what;
+    }
+    raw.reset();
+    expectRoomWhole();
+  }
+}
+
+TEST_F(LyingMember, OnlyTheMasterHandsTheMasterRoleOn) {
+  auto raw = intruder();
+  ActorId self = raw->actor();
+  raw->send(msg::RequestMaster{self});
+  ASSERT_TRUE(pump(*raw, [&] { return !raw->received<msg::MasterAnswer>().empty(); }));
+  EXPECT_FALSE(raw->received<msg::MasterAnswer>()[0].accepted);
+  pumpFor(*raw, 0.2);
+  EXPECT_TRUE(raw->received<msg::MasterChanged>().empty());
+  EXPECT_EQ(devices[a].masterActor(), 1);
+  EXPECT_EQ(devices[b].masterActor(), 1);
+
+  // The master itself may still hand the role on.
+  ASSERT_TRUE(devices[a].requestMasterClient(2));
+  ASSERT_TRUE(pump(*raw, [&] { return devices[b].isMasterClient() && devices[a].masterActor() == 2; }));
+  ASSERT_EQ(raw->received<msg::MasterChanged>().size(), 1U);
+  EXPECT_EQ(raw->received<msg::MasterChanged>()[0].master, 2);
+  expectRoomWhole();
+}
+
+TEST_F(LyingMember, SecureCallsPastTheBudgetAreDroppedWithoutLosingTheChannel) {
+  auto raw = intruder();
+  constexpr int kBurst = 500;  // past the relay's burst of 400
+  for (int i = 0; i < kBurst; ++i) {
+    raw->sendSealed(msg::Call{kMatchController, "burst", Target::others(), Args{i}, 0.0});
+  }
+  pumpFor(*raw, 1.0);
+  std::size_t heard = callsNamed(devices.events(b), "burst").size();
+  EXPECT_GT(heard, 300U) << "the budget lets a burst through";
+  EXPECT_LT(heard, static_cast<std::size_t>(kBurst)) << "the excess is dropped";
+
+  // The next secure call, within budget again, still opens: the sender is not dropped.
+  raw->sendSealed(msg::Call{kMatchController, "afterwards", Target::others(), Args{1}, 0.0});
+  EXPECT_TRUE(pump(*raw, [&] { return !callsNamed(devices.events(b), "afterwards").empty(); }));
+  EXPECT_FALSE(raw->disconnected());
+  expectRoomWhole();
+}
+
+}  // namespace
+}  // namespace net
