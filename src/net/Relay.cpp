@@ -172,7 +172,7 @@ void Relay::handle(Peer& peer, const msg::JoinRandomRoom&) {
 
 void Relay::handle(Peer& peer, const msg::CreateRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
-  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options);
+  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options, options_.objects);
   ++rooms_;
   log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, m.options.maxPlayers);
   enterRoom(peer, room);
@@ -191,6 +191,9 @@ void Relay::enterRoom(Peer& peer, Room& room) {
     send(peer, msg::ObjectCreated{o.view, o.templateName, o.owner, o.creator, o.position, o.rotation});
   }
   sendToRoom(room, peer.actor, msg::PlayerEntered{peer.actor});
+  // A join costs the relay a message for every object and player of the room; the joiner
+  // pays for them from its budget, so joining and leaving in a loop costs it, not the room.
+  peer.budget.charge(static_cast<double>(room.objects().size() + room.members().size()));
 }
 
 void Relay::handle(Peer& peer, const msg::LeaveRoom&) {

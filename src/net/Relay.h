@@ -40,6 +40,7 @@ struct RelayOptions {
   double messagesPerSecond = 200.0;   // each client's budget, on average ...
   double messageBurst = 400.0;        // ... and at once
   double helloTimeout = 10.0;         // a connection that says nothing this long is closed
+  ObjectCaps objects;                 // live networked objects a player and a room may hold
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
 };

@@ -4,6 +4,7 @@
 
 #include "integration/net/HostileRoom.h"
 #include "net/Limits.h"
+#include "net/Room.h"
 
 #include <gtest/gtest.h>
 
@@ -106,6 +107,54 @@ TEST_F(LyingMember, SecureCallsPastTheBudgetAreDroppedWithoutLosingTheChannel) {
   raw->sendSealed(msg::Call{kMatchController, "afterwards", Target::others(), Args{1}, 0.0});
   EXPECT_TRUE(pump(*raw, [&] { return !callsNamed(devices.events(b), "afterwards").empty(); }));
   EXPECT_FALSE(raw->disconnected());
+  expectRoomWhole();
+}
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+// Creations past a player's or the room's cap are refused and taken back; the room, and
+// what a newcomer is sent, stay the size the caps allow.
+TEST_F(LyingMember, NetworkedObjectsAreCappedPerPlayerAndPerRoom) {
+  constexpr std::size_t kPerActor = ObjectCaps{}.perActor;
+  constexpr std::size_t kPerRoom = ObjectCaps{}.perRoom;
+  static_assert(kPerRoom % kPerActor == 0);
+  auto createMany = [&](testing::RawPeer& raw, std::size_t count) {
+    for (std::size_t i = 1; i <= count; ++i) {
+      ViewId view = raw.actor() * kViewsPerActor + static_cast<ViewId>(i);
+      raw.send(msg::Instantiate{view, "AI_nina", Vec3{}, Quat{}, false});
+    }
+  };
+  auto seenByA = [&] { return devices[a].views().size(); };
+
+  std::vector<std::unique_ptr<testing::RawPeer>> fillers;
+  constexpr std::size_t kOver = 10;
+  for (std::size_t i = 0; i < kPerRoom / kPerActor; ++i) {
+    fillers.push_back(intruder());
+    createMany(*fillers.back(), kPerActor + kOver);
+    testing::RawPeer& raw = *fillers.back();
+    ASSERT_TRUE(pump(raw, [&] { return raw.received<msg::ObjectDestroyed>().size() == kOver; }));
+    EXPECT_EQ(raw.received<msg::ObjectDestroyed>().front().view,
+              raw.actor() * kViewsPerActor + static_cast<ViewId>(kPerActor + 1))
+        << "the first creation past the player's cap is taken back";
+  }
+  ASSERT_TRUE(devices.waitUntil([&] { return seenByA() == kPerRoom; }));
+
+  // The room is full of objects: one more from a player well under its own cap is refused.
+  auto late = intruder();
+  createMany(*late, 3);
+  ASSERT_TRUE(pump(*late, [&] { return late->received<msg::ObjectDestroyed>().size() == 3; }));
+  EXPECT_EQ(seenByA(), kPerRoom);
+  EXPECT_EQ(devices[b].views().size(), kPerRoom);
+
+  // A newcomer is sent what the room holds, and no more.
+  EXPECT_EQ(late->received<msg::ObjectCreated>().size(), kPerRoom);
+  fillers.clear();
+  late.reset();
+  ASSERT_TRUE(devices.waitUntil([&] { return seenByA() == 0; })) << "the leavers' objects go with them";
   expectRoomWhole();
 }
 
