@@ -30,6 +30,17 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--health-seconds", healthSeconds, "log a health line (rooms, players, messages/s) this often; 0: never")
       ->check(CLI::NonNegativeNumber);
+  net::RelayOptions options;
+  app.add_option("--hello-seconds", options.helloTimeout, "close a connection that has not said hello this long")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--lobby-seconds", options.lobbyTimeout, "close a player that stays in the lobby this long")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-per-address", options.maxPerAddress, "connections at once from one address")
+      ->check(CLI::Range(1, 4000))
+      ->capture_default_str();
+  app.add_flag("--limit-loopback", options.limitLoopback, "hold loopback connections to --max-per-address too");
   CLI11_PARSE(app, argc, argv);
 
   auto log = spdlog::stderr_color_mt("relay");
@@ -51,7 +62,6 @@ int main(int argc, char** argv) {
   std::uint16_t boundPort = transport->port();
 
   net::SteadyClock clock;
-  net::RelayOptions options;
   options.maxPlayers = maxPlayers;
   options.healthSeconds = healthSeconds;
   options.log = log;

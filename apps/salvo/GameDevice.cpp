@@ -37,7 +37,7 @@ engine::Result<GameDevice> makeGameDevice(const GameOptions& options, const plat
   game.relayAddress = !options.relay.empty() ? options.relay : game.settings.network.relay;
   if (game.relayAddress.empty()) {
     auto port = static_cast<std::uint16_t>(game.settings.network.embeddedRelayPort);
-    game.relay = EmbeddedRelay::start(port);
+    game.relay = EmbeddedRelay::start(port, game.settings.network.lanPlay);
     game.relayAddress = game.relay ? game.relay->address() : "127.0.0.1:" + std::to_string(port);
     if (!game.relay) device.log().info("a relay already listens on port {}: joining it", port);
   }

@@ -145,6 +145,13 @@ std::string EnetTransport::describe(PeerId peer) const {
   return std::string(ip) + ":" + std::to_string(target->address.port);
 }
 
+std::string EnetTransport::hostOf(PeerId peer) const {
+  ENetPeer* target = impl_->find(peer);
+  char ip[64] = {};
+  if (target == nullptr || enet_address_get_host_ip(&target->address, ip, sizeof ip) != 0) return {};
+  return ip;
+}
+
 void EnetTransport::flush() { enet_host_flush(impl_->host); }
 
 void EnetTransport::disconnect(PeerId peer) {

@@ -40,6 +40,7 @@ class EnetTransport final : public Transport {
   void disconnect(PeerId peer) override;
   void service(TransportHandler& handler, int waitMs) override;
   std::string describe(PeerId peer) const override;
+  std::string hostOf(PeerId peer) const override;
 
  private:
   struct Impl;

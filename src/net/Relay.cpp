@@ -23,6 +23,8 @@ double loopCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+bool isLoopback(std::string_view host) { return host.starts_with("127.") || host == "::1"; }
+
 std::uint64_t seedOf(std::uint64_t seed) { return seed != 0 ? seed : std::random_device{}(); }
 
 }  // namespace
@@ -36,6 +38,8 @@ struct Relay::Peer {
   PeerId id;
   State state = State::AwaitingHello;
   double connectedAt;
+  double inLobbySince = 0.0;
+  std::string host;  // counted in perAddress_ when not empty
   std::string appVersion;
   SecureChannel secure;
   Room* room = nullptr;
@@ -72,7 +76,18 @@ RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_, messa
 // ---- connections ----
 
 void Relay::onConnect(PeerId id) {
-  peers_[id] = std::make_unique<Peer>(id, clock_.now(), options_);
+  std::string host = transport_->hostOf(id);
+  if (!options_.limitLoopback && isLoopback(host)) host.clear();
+  if (!host.empty() && perAddress_[host] >= options_.maxPerAddress) {
+    log_->info("refusing a connection from {}: {} from that address already", transport_->describe(id),
+               perAddress_[host]);
+    transport_->disconnect(id);
+    return;
+  }
+  auto peer = std::make_unique<Peer>(id, clock_.now(), options_);
+  if (!host.empty()) ++perAddress_[host];
+  peer->host = std::move(host);
+  peers_[id] = std::move(peer);
   log_->debug("connection from {}", transport_->describe(id));
 }
 
@@ -89,6 +104,10 @@ void Relay::forget(PeerId id) {
   Peer& peer = *it->second;
   if (peer.state == Peer::State::InRoom) leaveRoom(peer);
   if (peer.state != Peer::State::AwaitingHello) --players_;
+  if (!peer.host.empty()) {
+    auto count = perAddress_.find(peer.host);
+    if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  }
   peers_.erase(it);
 }
 
@@ -149,6 +168,7 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
   if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
+  peer.inLobbySince = clock_.now();
   ++players_;
   send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now()});
 }
@@ -207,6 +227,7 @@ void Relay::leaveRoom(Peer& peer) {
   peer.room = nullptr;
   peer.actor = 0;
   peer.state = Peer::State::InLobby;
+  peer.inLobbySince = clock_.now();
 
   Room::Departure departure = room.leave(actor);
   for (ViewId view : departure.destroyed) sendToRoom(room, 0, msg::ObjectDestroyed{view});
@@ -347,13 +368,22 @@ void Relay::runTimers(double now) {
   if (now < nextSweep_) return;
   nextSweep_ = now + kSweepSeconds;
 
+  // Connections that hold a place without using it: silent ones, and players who never
+  // go on from the lobby.
   std::vector<PeerId> silent;
+  std::vector<PeerId> idle;
   for (const auto& [id, peer] : peers_) {
     if (peer->state == Peer::State::AwaitingHello && now - peer->connectedAt > options_.helloTimeout) {
       silent.push_back(id);
     }
+    if (peer->state == Peer::State::InLobby && now - peer->inLobbySince > options_.lobbyTimeout) idle.push_back(id);
   }
   for (PeerId id : silent) drop(*peers_.at(id), "no hello in time");
+  for (PeerId id : idle) {
+    log_->info("closing {}: idle in the lobby for {:.0f} s", transport_->describe(id), options_.lobbyTimeout);
+    transport_->disconnect(id);
+    forget(id);
+  }
 
   if (options_.healthSeconds > 0.0 && now - lastHealth_ >= options_.healthSeconds) {
     double span = now - lastHealth_;

@@ -39,7 +39,10 @@ struct RelayOptions {
   double healthSeconds = 0.0;         // a health line in the log this often; 0 for none
   double messagesPerSecond = 200.0;   // each client's budget, on average ...
   double messageBurst = 400.0;        // ... and at once
-  double helloTimeout = 10.0;         // a connection that says nothing this long is closed
+  double helloTimeout = 3.0;          // a connection that says nothing this long is closed
+  double lobbyTimeout = 60.0;         // a player that stays in the lobby this long is closed
+  std::size_t maxPerAddress = 16;     // connections at once from one address ...
+  bool limitLoopback = false;         // ... loopback included only when set
   ObjectCaps objects;                 // live networked objects a player and a room may hold
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
@@ -113,6 +116,7 @@ class Relay final : private TransportHandler {
   std::atomic<bool> stopping_{false};
 
   std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+  std::unordered_map<std::string, std::size_t> perAddress_;  // connections now, by address
   std::unordered_map<std::string, Lobby> lobbies_;
   std::size_t players_ = 0;
   std::size_t rooms_ = 0;

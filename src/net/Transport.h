@@ -47,6 +47,9 @@ class Transport {
   virtual void service(TransportHandler& handler, int waitMs) = 0;
   // How the log names a peer (its address where there is one).
   virtual std::string describe(PeerId peer) const;
+  // The peer's network address without its port ("127.0.0.1"), for limits per address;
+  // empty where the network has no addresses.
+  virtual std::string hostOf(PeerId) const { return {}; }
 };
 
 inline std::string Transport::describe(PeerId peer) const { return "peer " + std::to_string(peer); }

@@ -82,7 +82,8 @@ engine::Result<void> readSecureStore(const SectionReader& in, Settings& settings
 
 engine::Result<void> readNetwork(const SectionReader& in, Settings& settings) {
   if (auto done = in.text("relay", settings.network.relay); !done) return done;
-  return in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535);
+  if (auto done = in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535); !done) return done;
+  return in.flag("lan_play", settings.network.lanPlay);
 }
 
 engine::Result<void> readWindow(const SectionReader& in, Settings& settings) {

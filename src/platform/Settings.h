@@ -30,6 +30,7 @@ struct SecureStoreSettings {
 struct NetworkSettings {
   std::string relay;
   int embeddedRelayPort = 7350;
+  bool lanPlay = false;  // "lan_play": the game's own relay listens on every address, not loopback only
 };
 
 // "window": "width", "height" (pixels) and "fullscreen".

@@ -40,15 +40,17 @@ TEST(Settings, AFileSaysOnlyWhatItChanges) {
 
 TEST(Settings, NetworkAndWindowKeys) {
   const auto s = platform::parseSettings(
-      R"({"network": {"relay": "10.0.0.5:7350"}, "window": {"width": 1920, "height": 1080, "fullscreen": true}})", "t");
+      R"({"network": {"relay": "10.0.0.5:7350", "lan_play": true}, "window": {"width": 1920, "height": 1080, "fullscreen": true}})", "t");
   ASSERT_TRUE(s) << s.error().message;
   EXPECT_EQ(s->network.relay, "10.0.0.5:7350");
   EXPECT_EQ(s->network.embeddedRelayPort, 7350);
+  EXPECT_TRUE(s->network.lanPlay);
   EXPECT_EQ(s->window.width, 1920);
   EXPECT_EQ(s->window.height, 1080);
   EXPECT_TRUE(s->window.fullscreen);
   const auto none = platform::parseSettings("{}", "t");
   EXPECT_EQ(none->network.relay, "") << "no relay named: the game runs its own";
+  EXPECT_FALSE(none->network.lanPlay) << "the game's own relay is for this machine only";
   EXPECT_EQ(none->window.width, 1280);
 }
 
