@@ -40,8 +40,13 @@ int main(int argc, char** argv) {
   app.add_option("--max-per-address", options.maxPerAddress, "connections at once from one address")
       ->check(CLI::Range(1, 4000))
       ->capture_default_str();
+  std::size_t maxQueuedKib = options.maxQueuedBytes / 1024;
+  app.add_option("--max-queued-kib", maxQueuedKib, "KiB waiting to reach one client before it is dropped as too slow")
+      ->check(CLI::Range(16, 1024 * 1024))
+      ->capture_default_str();
   app.add_flag("--limit-loopback", options.limitLoopback, "hold loopback connections to --max-per-address too");
   CLI11_PARSE(app, argc, argv);
+  options.maxQueuedBytes = maxQueuedKib * 1024;
 
   auto log = spdlog::stderr_color_mt("relay");
   log->set_level(spdlog::level::from_str(logLevel));

@@ -169,6 +169,27 @@ void EnetTransport::disconnect(PeerId peer) {
   }
 }
 
+void EnetTransport::disconnectNow(PeerId peer) {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr || !impl_->isServer) return disconnect(peer);
+  impl_->peers.erase(peer);
+  target->data = nullptr;
+  enet_peer_disconnect_now(target, 0);
+}
+
+std::size_t EnetTransport::queuedBytes(PeerId peer) const {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr) return 0;
+  // Sent and waiting for its acknowledgement, plus not sent yet (its window is full).
+  std::size_t bytes = target->reliableDataInTransit;
+  for (ENetListIterator it = enet_list_begin(&target->outgoingCommands); it != enet_list_end(&target->outgoingCommands);
+       it = enet_list_next(it)) {
+    const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+    if (command->packet != nullptr) bytes += command->fragmentLength;
+  }
+  return bytes;
+}
+
 void EnetTransport::service(TransportHandler& handler, int waitMs) {
   ENetEvent event;
   int timeout = waitMs;

@@ -364,6 +364,23 @@ void Relay::sendToRoom(const Room& room, ActorId except, const Message& message)
 
 // ---- timers ----
 
+void Relay::dropSlowReceivers() {
+  // What a client does not take in waits in the relay's memory: one that cannot keep up
+  // is let go, its queue with it, before it costs the relay more than its share.
+  std::vector<std::pair<PeerId, std::size_t>> slow;
+  for (const auto& [id, peer] : peers_) {
+    std::size_t queued = transport_->queuedBytes(id);
+    if (queued > options_.maxQueuedBytes) slow.emplace_back(id, queued);
+  }
+  for (auto [id, queued] : slow) {
+    Peer& peer = *peers_.at(id);
+    log_->warn("dropping client {} (actor {}): cannot keep up, {} KiB waiting for it", transport_->describe(id),
+               peer.actor, queued / 1024);
+    transport_->disconnectNow(id);
+    forget(id);
+  }
+}
+
 void Relay::runTimers(double now) {
   if (now < nextSweep_) return;
   nextSweep_ = now + kSweepSeconds;
@@ -379,6 +396,7 @@ void Relay::runTimers(double now) {
     if (peer->state == Peer::State::InLobby && now - peer->inLobbySince > options_.lobbyTimeout) idle.push_back(id);
   }
   for (PeerId id : silent) drop(*peers_.at(id), "no hello in time");
+  dropSlowReceivers();
   for (PeerId id : idle) {
     log_->info("closing {}: idle in the lobby for {:.0f} s", transport_->describe(id), options_.lobbyTimeout);
     transport_->disconnect(id);

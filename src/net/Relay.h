@@ -43,6 +43,7 @@ struct RelayOptions {
   double lobbyTimeout = 60.0;         // a player that stays in the lobby this long is closed
   std::size_t maxPerAddress = 16;     // connections at once from one address ...
   bool limitLoopback = false;         // ... loopback included only when set
+  std::size_t maxQueuedBytes = 1024 * 1024;  // waiting to reach one client; past it the client is dropped
   ObjectCaps objects;                 // live networked objects a player and a room may hold
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
@@ -100,6 +101,7 @@ class Relay final : private TransportHandler {
   void forget(PeerId id);
   void drop(Peer& peer, std::string_view reason);
   void runTimers(double now);
+  void dropSlowReceivers();
 
   template <class Message>
   void send(Peer& peer, const Message& message);

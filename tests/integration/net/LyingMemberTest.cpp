@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 
 namespace net {
 namespace {
@@ -155,6 +157,33 @@ TEST_F(LyingMember, NetworkedObjectsAreCappedPerPlayerAndPerRoom) {
   fillers.clear();
   late.reset();
   ASSERT_TRUE(devices.waitUntil([&] { return seenByA() == 0; })) << "the leavers' objects go with them";
+  expectRoomWhole();
+}
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+// A member that takes in what the room sends it only now and then: what waits for it
+// grows in the relay's memory until the relay lets it go. The room carries on.
+TEST_F(LyingMember, AReceiverThatCannotKeepUpIsDropped) {
+  auto slow = intruder();
+  ActorId target = slow->actor();
+  const Args bulky{std::string(1000, 'a'), std::string(1000, 'b'), std::string(1000, 'c')};
+  auto started = std::chrono::steady_clock::now();
+  auto lastPump = started;
+  while (!slow->disconnected() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
+    devices[a].call(kMatchController, "bulk", bulky, Target::one(target));
+    devices.pollAll();
+    if (std::chrono::steady_clock::now() - lastPump > std::chrono::milliseconds(300)) {
+      slow->pump();  // takes in (and acknowledges) only what has come by now
+      lastPump = std::chrono::steady_clock::now();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(7));
+  }
+  EXPECT_TRUE(slow->disconnected()) << "the slow receiver is dropped";
   expectRoomWhole();
 }
 
