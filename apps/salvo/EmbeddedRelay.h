@@ -19,6 +19,8 @@ class EmbeddedRelay {
   ~EmbeddedRelay();
 
   std::uint16_t port() const { return port_; }
+  // The relay's identity, made fresh at each start: the game pins it directly.
+  const net::PublicKey& identityKey() const { return relay_->identityKey(); }
   // "127.0.0.1:port": where this machine's game connects.
   std::string address() const;
 

@@ -54,6 +54,7 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
       clock_(clock),
       options_(std::move(options)),
       log_(options_.log ? options_.log : spdlog::default_logger()),
+      identity_(options_.identity ? options_.identity : std::make_shared<const RelayIdentity>()),
       random_(seedOf(options_.seed)) {
   lastHealth_ = clock_.now();
   cpuAtHealth_ = loopCpuSeconds();
@@ -170,7 +171,8 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
   peer.state = Peer::State::InLobby;
   peer.inLobbySince = clock_.now();
   ++players_;
-  send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now()});
+  send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now(), identity_->publicKey(),
+                          identity_->signWelcome(m.publicKey, keys_.publicKey())});
 }
 
 void Relay::handle(Peer& peer, const msg::Ping& m) { send(peer, msg::Pong{m.clientTime, clock_.now()}); }

@@ -19,6 +19,7 @@
 #include "net/Lobby.h"
 #include "net/Messages.h"
 #include "net/RateLimit.h"
+#include "net/RelayIdentity.h"
 #include "net/SecureChannel.h"
 #include "net/Transport.h"
 
@@ -46,6 +47,7 @@ struct RelayOptions {
   std::size_t maxQueuedBytes = 1024 * 1024;  // waiting to reach one client; past it the client is dropped
   ObjectCaps objects;                 // live networked objects a player and a room may hold
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
+  std::shared_ptr<const RelayIdentity> identity;  // the key clients pin; null: a fresh one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
 };
 
@@ -73,6 +75,8 @@ class Relay final : private TransportHandler {
 
   RelayStats stats() const;
   const PublicKey& publicKey() const { return keys_.publicKey(); }
+  // The long-term key clients pin.
+  const PublicKey& identityKey() const { return identity_->publicKey(); }
 
  private:
   struct Peer;
@@ -113,6 +117,7 @@ class Relay final : private TransportHandler {
   const Clock& clock_;
   RelayOptions options_;
   std::shared_ptr<spdlog::logger> log_;
+  std::shared_ptr<const RelayIdentity> identity_;
   KeyPair keys_;
   std::mt19937_64 random_;
   std::atomic<bool> stopping_{false};
