@@ -4,6 +4,7 @@
 
 #include "integration/net/HostileRoom.h"
 #include "net/Limits.h"
+#include "net/Relay.h"
 #include "net/Room.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,44 @@ TEST_F(LyingMember, AReceiverThatCannotKeepUpIsDropped) {
     std::this_thread::sleep_for(std::chrono::milliseconds(7));
   }
   EXPECT_TRUE(slow->disconnected()) << "the slow receiver is dropped";
+  expectRoomWhole();
+}
+
+}  // namespace
+}  // namespace net
+
+namespace net {
+namespace {
+
+// Joining replays every object of the room to the joiner: one that joins and leaves in a
+// loop pays for each replay from its own budget, so it gets a trickle, not a flood.
+TEST_F(LyingMember, JoiningAndLeavingInALoopCostsTheLooperItsBudget) {
+  constexpr std::size_t kPerActor = ObjectCaps{}.perActor;
+  auto filler = intruder();
+  for (std::size_t i = 1; i <= kPerActor; ++i) {
+    filler->send(msg::Instantiate{filler->actor() * kViewsPerActor + static_cast<ViewId>(i), "AI_nina", Vec3{}, Quat{},
+                                  false});
+  }
+  ASSERT_TRUE(devices.waitUntil([&] {
+    filler->pump();
+    return devices[a].views().size() == kPerActor;
+  }));
+
+  auto looper = intruder(false);
+  constexpr int kLoops = 150;
+  constexpr double kSeconds = 2.0;
+  for (int i = 0; i < kLoops; ++i) {
+    looper->send(msg::JoinRandomRoom{});
+    looper->send(msg::LeaveRoom{});
+  }
+  pump(*looper, [] { return false; }, kSeconds);
+  std::size_t replayed = looper->received<msg::ObjectCreated>().size();
+  // What its budget pays for: the burst and the refill, one message per object and player.
+  const double affordable = (RelayOptions{}.messageBurst + kSeconds * RelayOptions{}.messagesPerSecond) * 1.5;
+  EXPECT_GT(replayed, 0U);
+  EXPECT_LT(static_cast<double>(replayed), affordable) << "out of " << kLoops * kPerActor << " asked for";
+  filler.reset();
+  looper.reset();
   expectRoomWhole();
 }
 
