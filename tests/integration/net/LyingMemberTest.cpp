@@ -172,14 +172,16 @@ namespace {
 TEST_F(LyingMember, AReceiverThatCannotKeepUpIsDropped) {
   auto slow = intruder();
   ActorId target = slow->actor();
-  const Args bulky{std::string(1000, 'a'), std::string(1000, 'b'), std::string(1000, 'c')};
+  const Args bulky{std::string(1000, 'a'), std::string(1000, 'b'), std::string(1000, 'c'), std::string(900, 'd')};
   auto started = std::chrono::steady_clock::now();
   auto lastPump = started;
   while (!slow->disconnected() && std::chrono::steady_clock::now() - started < std::chrono::seconds(10)) {
     devices[a].call(kMatchController, "bulk", bulky, Target::one(target));
     devices.pollAll();
-    if (std::chrono::steady_clock::now() - lastPump > std::chrono::milliseconds(300)) {
-      slow->pump();  // takes in (and acknowledges) only what has come by now
+    if (std::chrono::steady_clock::now() - lastPump > std::chrono::milliseconds(1000)) {
+      // Takes in (and acknowledges) what has come by now: often enough to count as alive,
+      // too seldom to keep up.
+      slow->pump();
       lastPump = std::chrono::steady_clock::now();
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(7));
