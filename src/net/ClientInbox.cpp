@@ -137,7 +137,15 @@ void Client::handle(const msg::ObjectCreated& m) {
 }
 
 void Client::handle(const msg::ObjectDestroyed& m) {
-  if (!inRoom() || !room_.removeView(m.view)) return;
+  if (!inRoom()) return;
+  // Nobody else may destroy this device's own objects, nor, while it is master, the room
+  // objects it made: such a message is the relay taking back a creation it refused.
+  const ViewRecord* mine = room_.findView(m.view);
+  ActorId local = room_.localActor();
+  if (mine != nullptr && (mine->owner == local || (mine->owner == kRoomActor && mine->creator == local && room_.isMaster()))) {
+    log_->warn("the relay refused to create \"{}\" (view {}); see its log for why", mine->templateName, m.view);
+  }
+  if (!room_.removeView(m.view)) return;
   pending_.emplace_back(event::ObjectDestroyed{m.view});
 }
 
