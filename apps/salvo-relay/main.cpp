@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1, 4000))
       ->capture_default_str();
   std::size_t maxQueuedKib = options.maxQueuedBytes / 1024;
-  app.add_option("--max-queued-kib", maxQueuedKib, "KiB waiting to reach one client before it is dropped as too slow")
+  app.add_option("--max-queued-kib", maxQueuedKib,
+                 "KiB waiting to reach one client before it is dropped as too slow")
       ->check(CLI::Range(16, 1024 * 1024))
       ->capture_default_str();
   app.add_flag("--limit-loopback", options.limitLoopback, "hold loopback connections to --max-per-address too");

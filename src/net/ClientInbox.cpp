@@ -59,7 +59,10 @@ std::string Client::checkRelayIdentity(const msg::Welcome& m) {
     return {};
   }
   if (*met == m.identity) return {};
-  return "The server at " + address_ + " is not the one met there before (its key has changed). Not connected. If its operator changed the key on purpose, remove it from " + knownRelays_.string() + ".";
+  return "The server at " + address_ +
+         " is not the one met there before (its key has changed). Not connected. If its operator changed the key "
+         "on purpose, remove it from " +
+         knownRelays_.string() + ".";
 }
 
 void Client::handle(const msg::Welcome& m) {
@@ -142,7 +145,9 @@ void Client::handle(const msg::ObjectDestroyed& m) {
   // objects it made: such a message is the relay taking back a creation it refused.
   const ViewRecord* mine = room_.findView(m.view);
   ActorId local = room_.localActor();
-  if (mine != nullptr && (mine->owner == local || (mine->owner == kRoomActor && mine->creator == local && room_.isMaster()))) {
+  bool madeHere = mine != nullptr && (mine->owner == local ||
+                                      (mine->owner == kRoomActor && mine->creator == local && room_.isMaster()));
+  if (madeHere) {
     log_->warn("the relay refused to create \"{}\" (view {}); see its log for why", mine->templateName, m.view);
   }
   if (!room_.removeView(m.view)) return;

@@ -25,7 +25,9 @@ struct IdleConnections : ::testing::Test {
 
   std::vector<std::unique_ptr<RawPeer>> dialSilently(const RelayProcess& relay, std::size_t count) {
     std::vector<std::unique_ptr<RawPeer>> raws;
-    for (std::size_t i = 0; i < count; ++i) raws.push_back(std::make_unique<RawPeer>(EnetTransport::dial(relay.address())));
+    for (std::size_t i = 0; i < count; ++i) {
+      raws.push_back(std::make_unique<RawPeer>(EnetTransport::dial(relay.address())));
+    }
     devices.waitUntil([&] {
       pumpAll(raws);
       return std::all_of(raws.begin(), raws.end(), [](const auto& r) { return r->connected(); });
@@ -36,7 +38,8 @@ struct IdleConnections : ::testing::Test {
     for (auto& r : raws) r->pump();
   }
   static std::size_t stillConnected(const std::vector<std::unique_ptr<RawPeer>>& raws) {
-    return static_cast<std::size_t>(std::count_if(raws.begin(), raws.end(), [](const auto& r) { return !r->disconnected(); }));
+    return static_cast<std::size_t>(
+        std::count_if(raws.begin(), raws.end(), [](const auto& r) { return !r->disconnected(); }));
   }
 };
 

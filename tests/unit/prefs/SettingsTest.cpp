@@ -40,7 +40,9 @@ TEST(Settings, AFileSaysOnlyWhatItChanges) {
 
 TEST(Settings, NetworkAndWindowKeys) {
   const auto s = platform::parseSettings(
-      R"({"network": {"relay": "10.0.0.5:7350", "lan_play": true}, "window": {"width": 1920, "height": 1080, "fullscreen": true}})", "t");
+      R"({"network": {"relay": "10.0.0.5:7350", "lan_play": true},
+          "window": {"width": 1920, "height": 1080, "fullscreen": true}})",
+      "t");
   ASSERT_TRUE(s) << s.error().message;
   EXPECT_EQ(s->network.relay, "10.0.0.5:7350");
   EXPECT_EQ(s->network.embeddedRelayPort, 7350);
