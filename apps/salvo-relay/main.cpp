@@ -11,7 +11,23 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+namespace {
+
+// Where the relay keeps its identity unless told: its data directory, as the XDG rules say.
+std::filesystem::path defaultKeyFile() {
+  if (const char* data = std::getenv("XDG_DATA_HOME"); data != nullptr && *data != '\0') {
+    return std::filesystem::path(data) / "salvo-relay" / "relay.key";
+  }
+  const char* home = std::getenv("HOME");
+  return std::filesystem::path(home != nullptr && *home != '\0' ? home : ".") / ".local" / "share" / "salvo-relay" /
+         "relay.key";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   CLI::App app{"salvo-relay: lobbies, rooms and remote calls for Salvo over UDP"};
@@ -30,7 +46,27 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   app.add_option("--health-seconds", healthSeconds, "log a health line (rooms, players, messages/s) this often; 0: never")
       ->check(CLI::NonNegativeNumber);
+  net::RelayOptions options;
+  std::string keyFile = defaultKeyFile().string();
+  app.add_option("--key-file", keyFile, "the relay's identity key, made there on first start; clients pin it")
+      ->capture_default_str();
+  app.add_option("--hello-seconds", options.helloTimeout, "close a connection that has not said hello this long")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--lobby-seconds", options.lobbyTimeout, "close a player that stays in the lobby this long")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  app.add_option("--max-per-address", options.maxPerAddress, "connections at once from one address")
+      ->check(CLI::Range(1, 4000))
+      ->capture_default_str();
+  std::size_t maxQueuedKib = options.maxQueuedBytes / 1024;
+  app.add_option("--max-queued-kib", maxQueuedKib,
+                 "KiB waiting to reach one client before it is dropped as too slow")
+      ->check(CLI::Range(16, 1024 * 1024))
+      ->capture_default_str();
+  app.add_flag("--limit-loopback", options.limitLoopback, "hold loopback connections to --max-per-address too");
   CLI11_PARSE(app, argc, argv);
+  options.maxQueuedBytes = maxQueuedKib * 1024;
 
   auto log = spdlog::stderr_color_mt("relay");
   log->set_level(spdlog::level::from_str(logLevel));
@@ -50,8 +86,15 @@ int main(int argc, char** argv) {
   }
   std::uint16_t boundPort = transport->port();
 
+  std::string keyError;
+  std::shared_ptr<net::RelayIdentity> identity = net::RelayIdentity::loadOrCreate(keyFile, keyError);
+  if (identity == nullptr) {
+    log->error("{}", keyError);
+    return 1;
+  }
+  options.identity = identity;
+
   net::SteadyClock clock;
-  net::RelayOptions options;
   options.maxPlayers = maxPlayers;
   options.healthSeconds = healthSeconds;
   options.log = log;
@@ -61,6 +104,8 @@ int main(int argc, char** argv) {
   std::printf("salvo-relay listening on port %u\n", static_cast<unsigned>(boundPort));
   std::fflush(stdout);
   log->info("listening on UDP port {} for up to {} players", boundPort, maxPlayers);
+  log->info("identity key {} (from {}): clients may pin it as network.relay_key", net::toHex(identity->publicKey()),
+            keyFile);
 
   std::thread signals([&relay, &stopSignals, &log] {
     int signal = 0;

@@ -6,9 +6,9 @@
 
 namespace salvo {
 
-std::unique_ptr<EmbeddedRelay> EmbeddedRelay::start(std::uint16_t port) {
+std::unique_ptr<EmbeddedRelay> EmbeddedRelay::start(std::uint16_t port, bool lanPlay) {
   constexpr std::size_t kMaxPlayers = 64;
-  auto transport = net::EnetTransport::listen("", port, kMaxPlayers + 8);
+  auto transport = net::EnetTransport::listen(lanPlay ? "" : "127.0.0.1", port, kMaxPlayers + 8);
   if (!transport) return nullptr;
   std::unique_ptr<EmbeddedRelay> relay(new EmbeddedRelay());
   relay->port_ = transport->port();

@@ -37,11 +37,19 @@ engine::Result<GameDevice> makeGameDevice(const GameOptions& options, const plat
   game.relayAddress = !options.relay.empty() ? options.relay : game.settings.network.relay;
   if (game.relayAddress.empty()) {
     auto port = static_cast<std::uint16_t>(game.settings.network.embeddedRelayPort);
-    game.relay = EmbeddedRelay::start(port);
+    game.relay = EmbeddedRelay::start(port, game.settings.network.lanPlay);
     game.relayAddress = game.relay ? game.relay->address() : "127.0.0.1:" + std::to_string(port);
     if (!game.relay) device.log().info("a relay already listens on port {}: joining it", port);
   }
-  device.local<game::PhotonNetwork>().configure({.relayAddress = game.relayAddress, .log = device.log().clone("net")});
+  // The game's own relay is pinned by its key; any other by the setting, else by the key it
+  // showed the first time, kept in the data directory.
+  std::optional<net::PublicKey> relayKey;
+  if (game.relay) relayKey = game.relay->identityKey();
+  if (!relayKey) relayKey = game.settings.network.relayKey;
+  device.local<game::PhotonNetwork>().configure({.relayAddress = game.relayAddress,
+                                                 .log = device.log().clone("net"),
+                                                 .relayKey = relayKey,
+                                                 .knownRelays = dataDir.value() / "known_relays"});
 
   game::registerGameContent(device, platform::contentDirectory(env));
   return game;

@@ -18,7 +18,10 @@ constexpr ActorId kOfflineActor = 1;
 }  // namespace
 
 Client::Client(const Clock& clock, ClientOptions options)
-    : clock_(clock), log_(options.log ? std::move(options.log) : spdlog::default_logger()) {}
+    : clock_(clock),
+      log_(options.log ? std::move(options.log) : spdlog::default_logger()),
+      relayKey_(options.relayKey),
+      knownRelays_(std::move(options.knownRelays)) {}
 
 Client::~Client() { disconnect(); }
 
@@ -32,7 +35,9 @@ bool Client::connect(std::string_view address, std::string_view appVersion) {
     pending_.emplace_back(event::FailedToConnect{});
     return false;
   }
-  return connect(std::move(transport), appVersion);
+  bool started = connect(std::move(transport), appVersion);
+  address_ = address;
+  return started;
 }
 
 bool Client::connect(std::unique_ptr<Transport> transport, std::string_view appVersion) {
@@ -73,6 +78,7 @@ void Client::reset() {
   time_.reset();
   room_.clear();
   pingsSent_ = 0;
+  address_.clear();
 }
 
 bool Client::isConnected() const {

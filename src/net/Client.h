@@ -35,7 +35,9 @@
 
 #include <spdlog/logger.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +46,12 @@ namespace net {
 
 struct ClientOptions {
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
+  // The relay's identity key, when it is known beforehand (the game's own relay, a
+  // setting): a relay that cannot prove it holds this key is refused.
+  std::optional<PublicKey> relayKey;
+  // Otherwise the keys of relays met before, by address, trusted on first use: a relay
+  // that shows another key than the first time is refused. Empty: nothing remembered.
+  std::filesystem::path knownRelays;
 };
 
 class Client final : private TransportHandler {
@@ -115,6 +123,8 @@ class Client final : private TransportHandler {
   void onReceive(PeerId peer, Bytes packet) override;
 
   void handle(const msg::Welcome& m);
+  // Why this relay is not the one expected; empty when it is (or when nothing is expected).
+  std::string checkRelayIdentity(const msg::Welcome& m);
   void handle(const msg::Refused& m);
   void handle(const msg::ServerFull& m);
   void handle(const msg::Pong& m);
@@ -142,6 +152,9 @@ class Client final : private TransportHandler {
 
   const Clock& clock_;
   std::shared_ptr<spdlog::logger> log_;
+  std::optional<PublicKey> relayKey_;
+  std::filesystem::path knownRelays_;
+  std::string address_;  // as dialled: what known relays are remembered by
   Mode mode_ = Mode::Disconnected;
   Stage stage_ = Stage::None;
   std::unique_ptr<Transport> transport_;

@@ -3,6 +3,8 @@
 #include "net/Client.h"
 
 #include "net/Codec.h"
+#include "net/KnownRelays.h"
+#include "net/RelayIdentity.h"
 
 namespace net {
 
@@ -40,7 +42,33 @@ void Client::onReceive(PeerId, Bytes packet) {
   std::visit([this](auto& m) { handle(m); }, incoming_);
 }
 
+std::string Client::checkRelayIdentity(const msg::Welcome& m) {
+  if (!verifyWelcome(m.identity, keys_->publicKey(), m.publicKey, m.signature)) {
+    return "The server could not prove who it is. Not connected.";
+  }
+  if (relayKey_) {
+    if (*relayKey_ == m.identity) return {};
+    return "The server is not the one this game is set to trust (its key differs). Not connected.";
+  }
+  if (knownRelays_.empty() || address_.empty()) return {};
+  KnownRelays known(knownRelays_);
+  std::optional<PublicKey> met = known.find(address_);
+  if (!met) {
+    log_->info("trusting the relay at {} from now on: key {}", address_, toHex(m.identity));
+    if (!known.remember(address_, m.identity)) log_->warn("cannot write {}", knownRelays_.string());
+    return {};
+  }
+  if (*met == m.identity) return {};
+  return "The server at " + address_ +
+         " is not the one met there before (its key has changed). Not connected. If its operator changed the key "
+         "on purpose, remove it from " +
+         knownRelays_.string() + ".";
+}
+
 void Client::handle(const msg::Welcome& m) {
+  if (std::string refused = checkRelayIdentity(m); !refused.empty()) {
+    return fail(event::FailedToConnect{refused}, refused);
+  }
   if (!secure_.startAsClient(*keys_, m.publicKey)) return fail(event::FailedToConnect{}, "unusable relay key");
   double now = clock_.now();
   time_.reset();
@@ -52,7 +80,8 @@ void Client::handle(const msg::Welcome& m) {
 }
 
 void Client::handle(const msg::Refused& m) {
-  fail(event::FailedToConnect{}, std::string("refused by the relay: ").append(m.reason));
+  std::string reason = std::string("refused by the relay: ").append(m.reason);
+  fail(event::FailedToConnect{reason}, reason);
 }
 
 void Client::handle(const msg::ServerFull&) { fail(event::ServerFull{}, "the relay is full"); }
@@ -111,7 +140,17 @@ void Client::handle(const msg::ObjectCreated& m) {
 }
 
 void Client::handle(const msg::ObjectDestroyed& m) {
-  if (!inRoom() || !room_.removeView(m.view)) return;
+  if (!inRoom()) return;
+  // Nobody else may destroy this device's own objects, nor, while it is master, the room
+  // objects it made: such a message is the relay taking back a creation it refused.
+  const ViewRecord* mine = room_.findView(m.view);
+  ActorId local = room_.localActor();
+  bool madeHere = mine != nullptr && (mine->owner == local ||
+                                      (mine->owner == kRoomActor && mine->creator == local && room_.isMaster()));
+  if (madeHere) {
+    log_->warn("the relay refused to create \"{}\" (view {}); see its log for why", mine->templateName, m.view);
+  }
+  if (!room_.removeView(m.view)) return;
   pending_.emplace_back(event::ObjectDestroyed{m.view});
 }
 

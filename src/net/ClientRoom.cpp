@@ -38,17 +38,10 @@ ViewId ClientRoom::allocateView() {
   return kNoView;
 }
 
-const ViewRecord* ClientRoom::findView(ViewId view) const {
-  auto it = std::find_if(views_.begin(), views_.end(), [view](const ViewRecord& r) { return r.view == view; });
-  return it == views_.end() ? nullptr : &*it;
-}
+const ViewRecord* ClientRoom::findView(ViewId view) const { return views_.find(view); }
 
-void ClientRoom::addView(ViewRecord record) {
-  if (findView(record.view) == nullptr) views_.push_back(std::move(record));
-}
+void ClientRoom::addView(ViewRecord record) { views_.add(std::move(record)); }
 
-bool ClientRoom::removeView(ViewId view) {
-  return std::erase_if(views_, [view](const ViewRecord& r) { return r.view == view; }) > 0;
-}
+bool ClientRoom::removeView(ViewId view) { return views_.remove(view); }
 
 }  // namespace net

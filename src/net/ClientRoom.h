@@ -5,6 +5,7 @@
 
 #include "net/Types.h"
 #include "net/ViewRecord.h"
+#include "net/ViewTable.h"
 
 #include <vector>
 
@@ -32,7 +33,7 @@ class ClientRoom {
   // A free view number of the local actor's range. Numbers are taken in turn, so one that
   // was freed is used again as late as possible; kNoView when the whole range is live.
   ViewId allocateView();
-  const std::vector<ViewRecord>& views() const { return views_; }
+  const std::vector<ViewRecord>& views() const { return views_.records(); }
   const ViewRecord* findView(ViewId view) const;
   void addView(ViewRecord record);
   bool removeView(ViewId view);
@@ -44,7 +45,7 @@ class ClientRoom {
   ActorId local_ = 0;
   ActorId master_ = 0;
   std::vector<ActorId> players_;
-  std::vector<ViewRecord> views_;  // in creation order
+  ViewTable views_;
   ViewId nextSlot_ = 1;
 };
 

@@ -213,12 +213,17 @@ bool write(Writer& w, const msg::Welcome& m) {
   writeKey(w, m.publicKey);
   w.f64(m.clientTime);
   w.f64(m.serverTime);
+  writeKey(w, m.identity);
+  w.bytes(m.signature);
   return true;
 }
 void read(Reader& r, msg::Welcome& m) {
   readKey(r, m.publicKey);
   m.clientTime = r.f64();
   m.serverTime = r.f64();
+  readKey(r, m.identity);
+  Bytes b = r.bytes(m.signature.size());
+  if (r.ok()) std::copy(b.begin(), b.end(), m.signature.begin());
 }
 
 bool write(Writer& w, const msg::Refused& m) {

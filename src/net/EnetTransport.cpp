@@ -145,6 +145,13 @@ std::string EnetTransport::describe(PeerId peer) const {
   return std::string(ip) + ":" + std::to_string(target->address.port);
 }
 
+std::string EnetTransport::hostOf(PeerId peer) const {
+  ENetPeer* target = impl_->find(peer);
+  char ip[64] = {};
+  if (target == nullptr || enet_address_get_host_ip(&target->address, ip, sizeof ip) != 0) return {};
+  return ip;
+}
+
 void EnetTransport::flush() { enet_host_flush(impl_->host); }
 
 void EnetTransport::disconnect(PeerId peer) {
@@ -160,6 +167,27 @@ void EnetTransport::disconnect(PeerId peer) {
     enet_peer_disconnect_now(target, 0);
     impl_->server = nullptr;
   }
+}
+
+void EnetTransport::disconnectNow(PeerId peer) {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr || !impl_->isServer) return disconnect(peer);
+  impl_->peers.erase(peer);
+  target->data = nullptr;
+  enet_peer_disconnect_now(target, 0);
+}
+
+std::size_t EnetTransport::queuedBytes(PeerId peer) const {
+  ENetPeer* target = impl_->find(peer);
+  if (target == nullptr) return 0;
+  // Sent and waiting for its acknowledgement, plus not sent yet (its window is full).
+  std::size_t bytes = target->reliableDataInTransit;
+  for (ENetListIterator it = enet_list_begin(&target->outgoingCommands); it != enet_list_end(&target->outgoingCommands);
+       it = enet_list_next(it)) {
+    const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(it);
+    if (command->packet != nullptr) bytes += command->fragmentLength;
+  }
+  return bytes;
 }
 
 void EnetTransport::service(TransportHandler& handler, int waitMs) {

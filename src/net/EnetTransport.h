@@ -38,8 +38,11 @@ class EnetTransport final : public Transport {
   void broadcast(std::span<const PeerId> peers, Bytes packet) override;
   void flush() override;
   void disconnect(PeerId peer) override;
+  void disconnectNow(PeerId peer) override;
+  std::size_t queuedBytes(PeerId peer) const override;
   void service(TransportHandler& handler, int waitMs) override;
   std::string describe(PeerId peer) const override;
+  std::string hostOf(PeerId peer) const override;
 
  private:
   struct Impl;

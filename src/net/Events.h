@@ -5,6 +5,7 @@
 #include "net/Types.h"
 #include "net/ViewRecord.h"
 
+#include <string>
 #include <string_view>
 #include <variant>
 
@@ -14,7 +15,9 @@ namespace event {
 struct JoinedLobby {};       // after connect, and again after leaving a room
 struct JoinRandomFailed {};  // no open room with space in this lobby
 struct JoinedRoom {};        // the room's players and master are known; creations follow
-struct FailedToConnect {};   // the relay could not be reached or refused the connection
+struct FailedToConnect {     // the relay could not be reached, refused the connection, or is not the one pinned
+  std::string reason;        // for the player: why, when the relay said or proved something
+};
 struct ConnectionLost {};    // an established connection is gone
 struct ServerFull {};        // the relay holds as many players as it may
 struct PlayerEntered { ActorId actor = 0; };

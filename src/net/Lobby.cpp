@@ -4,8 +4,8 @@
 
 namespace net {
 
-Room& Lobby::create(RoomId id, const RoomOptions& options) {
-  rooms_.push_back(std::make_unique<Room>(id, options));
+Room& Lobby::create(RoomId id, const RoomOptions& options, ObjectCaps caps) {
+  rooms_.push_back(std::make_unique<Room>(id, options, caps));
   return *rooms_.back();
 }
 

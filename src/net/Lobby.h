@@ -13,7 +13,7 @@ namespace net {
 
 class Lobby {
  public:
-  Room& create(RoomId id, const RoomOptions& options);
+  Room& create(RoomId id, const RoomOptions& options, ObjectCaps caps);
   // A random room that is open, visible and has space; nullptr when there is none.
   Room* pickRandom(std::mt19937_64& random);
   void remove(const Room& room);

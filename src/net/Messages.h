@@ -16,9 +16,12 @@
 
 namespace net {
 
-inline constexpr std::uint16_t kProtocolVersion = 2;
+// 3: the welcome carries the relay's identity key and its signature.
+inline constexpr std::uint16_t kProtocolVersion = 3;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
+inline constexpr std::size_t kSignatureBytes = 64;
+using Signature = std::array<std::uint8_t, kSignatureBytes>;
 
 enum class MessageType : std::uint8_t {
   // client to relay
@@ -113,9 +116,11 @@ struct Call {
 struct StatsRequest {};
 
 struct Welcome {
-  PublicKey publicKey{};
+  PublicKey publicKey{};    // the relay's session key (key exchange)
   double clientTime = 0.0;  // the Hello's, echoed
   double serverTime = 0.0;
+  PublicKey identity{};     // the relay's long-term identity key
+  Signature signature{};    // by `identity`, over the Hello's key and `publicKey`
 };
 struct Refused { std::string_view reason; };
 struct ServerFull {};

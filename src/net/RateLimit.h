@@ -16,6 +16,9 @@ class RateLimit {
     tokens_ -= 1.0;
     return true;
   }
+  // Takes `n` more tokens for work already done; the bucket may go into debt, and takes
+  // nothing more until it is paid back.
+  void charge(double n) { tokens_ -= n; }
 
  private:
   double rate_;

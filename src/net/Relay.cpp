@@ -23,6 +23,8 @@ double loopCpuSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+bool isLoopback(std::string_view host) { return host.starts_with("127.") || host == "::1"; }
+
 std::uint64_t seedOf(std::uint64_t seed) { return seed != 0 ? seed : std::random_device{}(); }
 
 }  // namespace
@@ -36,6 +38,8 @@ struct Relay::Peer {
   PeerId id;
   State state = State::AwaitingHello;
   double connectedAt;
+  double inLobbySince = 0.0;
+  std::string host;  // counted in perAddress_ when not empty
   std::string appVersion;
   SecureChannel secure;
   Room* room = nullptr;
@@ -50,6 +54,7 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
       clock_(clock),
       options_(std::move(options)),
       log_(options_.log ? options_.log : spdlog::default_logger()),
+      identity_(options_.identity ? options_.identity : std::make_shared<const RelayIdentity>()),
       random_(seedOf(options_.seed)) {
   lastHealth_ = clock_.now();
   cpuAtHealth_ = loopCpuSeconds();
@@ -72,7 +77,18 @@ RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_, messa
 // ---- connections ----
 
 void Relay::onConnect(PeerId id) {
-  peers_[id] = std::make_unique<Peer>(id, clock_.now(), options_);
+  std::string host = transport_->hostOf(id);
+  if (!options_.limitLoopback && isLoopback(host)) host.clear();
+  if (!host.empty() && perAddress_[host] >= options_.maxPerAddress) {
+    log_->info("refusing a connection from {}: {} from that address already", transport_->describe(id),
+               perAddress_[host]);
+    transport_->disconnect(id);
+    return;
+  }
+  auto peer = std::make_unique<Peer>(id, clock_.now(), options_);
+  if (!host.empty()) ++perAddress_[host];
+  peer->host = std::move(host);
+  peers_[id] = std::move(peer);
   log_->debug("connection from {}", transport_->describe(id));
 }
 
@@ -89,6 +105,10 @@ void Relay::forget(PeerId id) {
   Peer& peer = *it->second;
   if (peer.state == Peer::State::InRoom) leaveRoom(peer);
   if (peer.state != Peer::State::AwaitingHello) --players_;
+  if (!peer.host.empty()) {
+    auto count = perAddress_.find(peer.host);
+    if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
+  }
   peers_.erase(it);
 }
 
@@ -112,16 +132,25 @@ void Relay::onReceive(PeerId id, Bytes packet) {
   bool hello = std::holds_alternative<msg::Hello>(incoming_);
   if (peer.state == Peer::State::AwaitingHello && !hello) return drop(peer, "spoke before its hello");
   if (peer.state != Peer::State::AwaitingHello && hello) return drop(peer, "a second hello");
-  if (!hello && !peer.budget.take(clock_.now())) {
-    ++peer.overBudget;
-    if (clock_.now() - peer.lastRateWarning >= kRateWarningSeconds) {
-      peer.lastRateWarning = clock_.now();
-      log_->warn("{} (actor {}) is over its message budget; {} messages dropped so far",
-                 transport_->describe(id), peer.actor, peer.overBudget);
-    }
-    return;
+  if (!hello && !peer.budget.take(clock_.now())) return overBudget(peer);
+  if (const auto* call = std::get_if<msg::Call>(&incoming_); call && packet.size() > limits::kMaxCallBytes) {
+    return drop(peer, "a call over the size bound");
   }
   std::visit([this, &peer](const auto& m) { handle(peer, m); }, incoming_);
+}
+
+void Relay::overBudget(Peer& peer) {
+  // A sealed message still counts against the channel's nonce: it is opened (and must open)
+  // before it is thrown away, or the next honest one would no longer open.
+  if (const auto* sealed = std::get_if<msg::Sealed>(&incoming_); sealed && !peer.secure.open(sealed->sealed, opened_)) {
+    return drop(peer, "a sealed message that does not open");
+  }
+  ++peer.overBudget;
+  if (clock_.now() - peer.lastRateWarning >= kRateWarningSeconds) {
+    peer.lastRateWarning = clock_.now();
+    log_->warn("{} (actor {}) is over its message budget; {} messages dropped so far", transport_->describe(peer.id),
+               peer.actor, peer.overBudget);
+  }
 }
 
 void Relay::handle(Peer& peer, const msg::Hello& m) {
@@ -140,8 +169,10 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
   if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
+  peer.inLobbySince = clock_.now();
   ++players_;
-  send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now()});
+  send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now(), identity_->publicKey(),
+                          identity_->signWelcome(m.publicKey, keys_.publicKey())});
 }
 
 void Relay::handle(Peer& peer, const msg::Ping& m) { send(peer, msg::Pong{m.clientTime, clock_.now()}); }
@@ -163,7 +194,7 @@ void Relay::handle(Peer& peer, const msg::JoinRandomRoom&) {
 
 void Relay::handle(Peer& peer, const msg::CreateRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
-  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options);
+  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options, options_.objects);
   ++rooms_;
   log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, m.options.maxPlayers);
   enterRoom(peer, room);
@@ -182,6 +213,9 @@ void Relay::enterRoom(Peer& peer, Room& room) {
     send(peer, msg::ObjectCreated{o.view, o.templateName, o.owner, o.creator, o.position, o.rotation});
   }
   sendToRoom(room, peer.actor, msg::PlayerEntered{peer.actor});
+  // A join costs the relay a message for every object and player of the room; the joiner
+  // pays for them from its budget, so joining and leaving in a loop costs it, not the room.
+  peer.budget.charge(static_cast<double>(room.objects().size() + room.members().size()));
 }
 
 void Relay::handle(Peer& peer, const msg::LeaveRoom&) {
@@ -195,6 +229,7 @@ void Relay::leaveRoom(Peer& peer) {
   peer.room = nullptr;
   peer.actor = 0;
   peer.state = Peer::State::InLobby;
+  peer.inLobbySince = clock_.now();
 
   Room::Departure departure = room.leave(actor);
   for (ViewId view : departure.destroyed) sendToRoom(room, 0, msg::ObjectDestroyed{view});
@@ -259,6 +294,9 @@ void Relay::handle(Peer& peer, const msg::Call& m) { forward(peer, m, false); }
 
 void Relay::handle(Peer& peer, const msg::Sealed& m) {
   if (!peer.secure.open(m.sealed, opened_)) return drop(peer, "a sealed message that does not open");
+  // What the relay forwards must fit a packet once stamped and sealed again, so the bound
+  // is held here, on what comes in, not on what goes out.
+  if (opened_.size() > limits::kMaxCallBytes) return drop(peer, "a call over the size bound");
   DecodeResult decoded = decode(opened_, inner_);
   if (!decoded) return drop(peer, decoded.error);
   const auto* call = std::get_if<msg::Call>(&inner_);
@@ -328,17 +366,44 @@ void Relay::sendToRoom(const Room& room, ActorId except, const Message& message)
 
 // ---- timers ----
 
+void Relay::dropSlowReceivers() {
+  // What a client does not take in waits in the relay's memory: one that cannot keep up
+  // is let go, its queue with it, before it costs the relay more than its share.
+  std::vector<std::pair<PeerId, std::size_t>> slow;
+  for (const auto& [id, peer] : peers_) {
+    std::size_t queued = transport_->queuedBytes(id);
+    if (queued > options_.maxQueuedBytes) slow.emplace_back(id, queued);
+  }
+  for (auto [id, queued] : slow) {
+    Peer& peer = *peers_.at(id);
+    log_->warn("dropping client {} (actor {}): cannot keep up, {} KiB waiting for it", transport_->describe(id),
+               peer.actor, queued / 1024);
+    transport_->disconnectNow(id);
+    forget(id);
+  }
+}
+
 void Relay::runTimers(double now) {
   if (now < nextSweep_) return;
   nextSweep_ = now + kSweepSeconds;
 
+  // Connections that hold a place without using it: silent ones, and players who never
+  // go on from the lobby.
   std::vector<PeerId> silent;
+  std::vector<PeerId> idle;
   for (const auto& [id, peer] : peers_) {
     if (peer->state == Peer::State::AwaitingHello && now - peer->connectedAt > options_.helloTimeout) {
       silent.push_back(id);
     }
+    if (peer->state == Peer::State::InLobby && now - peer->inLobbySince > options_.lobbyTimeout) idle.push_back(id);
   }
   for (PeerId id : silent) drop(*peers_.at(id), "no hello in time");
+  dropSlowReceivers();
+  for (PeerId id : idle) {
+    log_->info("closing {}: idle in the lobby for {:.0f} s", transport_->describe(id), options_.lobbyTimeout);
+    transport_->disconnect(id);
+    forget(id);
+  }
 
   if (options_.healthSeconds > 0.0 && now - lastHealth_ >= options_.healthSeconds) {
     double span = now - lastHealth_;

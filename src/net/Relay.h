@@ -19,6 +19,7 @@
 #include "net/Lobby.h"
 #include "net/Messages.h"
 #include "net/RateLimit.h"
+#include "net/RelayIdentity.h"
 #include "net/SecureChannel.h"
 #include "net/Transport.h"
 
@@ -39,8 +40,14 @@ struct RelayOptions {
   double healthSeconds = 0.0;         // a health line in the log this often; 0 for none
   double messagesPerSecond = 200.0;   // each client's budget, on average ...
   double messageBurst = 400.0;        // ... and at once
-  double helloTimeout = 10.0;         // a connection that says nothing this long is closed
+  double helloTimeout = 3.0;          // a connection that says nothing this long is closed
+  double lobbyTimeout = 60.0;         // a player that stays in the lobby this long is closed
+  std::size_t maxPerAddress = 16;     // connections at once from one address ...
+  bool limitLoopback = false;         // ... loopback included only when set
+  std::size_t maxQueuedBytes = 1024 * 1024;  // waiting to reach one client; past it the client is dropped
+  ObjectCaps objects;                 // live networked objects a player and a room may hold
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
+  std::shared_ptr<const RelayIdentity> identity;  // the key clients pin; null: a fresh one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
 };
 
@@ -68,6 +75,8 @@ class Relay final : private TransportHandler {
 
   RelayStats stats() const;
   const PublicKey& publicKey() const { return keys_.publicKey(); }
+  // The long-term key clients pin.
+  const PublicKey& identityKey() const { return identity_->publicKey(); }
 
  private:
   struct Peer;
@@ -89,12 +98,14 @@ class Relay final : private TransportHandler {
   void handle(Peer& peer, const msg::StatsRequest& m);
   void handle(Peer& peer, const msg::Sealed& m);
   void forward(Peer& peer, const msg::Call& m, bool secure);
+  void overBudget(Peer& peer);
 
   void enterRoom(Peer& peer, Room& room);
   void leaveRoom(Peer& peer);
   void forget(PeerId id);
   void drop(Peer& peer, std::string_view reason);
   void runTimers(double now);
+  void dropSlowReceivers();
 
   template <class Message>
   void send(Peer& peer, const Message& message);
@@ -106,11 +117,13 @@ class Relay final : private TransportHandler {
   const Clock& clock_;
   RelayOptions options_;
   std::shared_ptr<spdlog::logger> log_;
+  std::shared_ptr<const RelayIdentity> identity_;
   KeyPair keys_;
   std::mt19937_64 random_;
   std::atomic<bool> stopping_{false};
 
   std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
+  std::unordered_map<std::string, std::size_t> perAddress_;  // connections now, by address
   std::unordered_map<std::string, Lobby> lobbies_;
   std::size_t players_ = 0;
   std::size_t rooms_ = 0;

@@ -10,7 +10,7 @@ namespace {
 constexpr ActorId kLastActor = std::numeric_limits<ViewId>::max() / kViewsPerActor - 1;
 }  // namespace
 
-Room::Room(RoomId id, const RoomOptions& options) : id_(id), options_(options) {}
+Room::Room(RoomId id, const RoomOptions& options, ObjectCaps caps) : id_(id), options_(options), caps_(caps) {}
 
 bool Room::isFull() const {
   return members_.size() >= static_cast<std::size_t>(options_.maxPlayers) || nextActor_ > kLastActor;
@@ -37,11 +37,11 @@ Room::Departure Room::leave(ActorId actor) {
   members_.erase(it);
 
   if (options_.cleanupCacheOnLeave) {
-    std::erase_if(objects_, [&](const RoomObject& o) {
-      if (o.owner != actor) return false;
-      departure.destroyed.push_back(o.view);
-      return true;
-    });
+    objects_.removeIf([actor](const RoomObject& o) { return o.owner == actor; },
+                      [&](const RoomObject& o) {
+                        departure.destroyed.push_back(o.view);
+                        forgetCreation(o);
+                      });
   }
   if (master_ == actor) {
     // Members are kept in join order: the first one has been here longest.
@@ -58,35 +58,40 @@ bool Room::setMaster(ActorId actor) {
 }
 
 bool Room::requestMaster(ActorId by, ActorId to) {
-  if (by != master_ && by != to) return false;
+  if (by != master_) return false;
   return setMaster(to);
 }
 
-const RoomObject* Room::find(ViewId view) const {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [view](const RoomObject& o) { return o.view == view; });
-  return it == objects_.end() ? nullptr : &*it;
-}
-
-bool Room::hasView(ViewId view) const { return isSceneView(view) || find(view) != nullptr; }
+bool Room::hasView(ViewId view) const { return isSceneView(view) || objects_.find(view) != nullptr; }
 
 Room::Refusal Room::create(ActorId creator, const msg::Instantiate& request) {
   if (allocatorOf(request.view) != creator || request.view % kViewsPerActor == 0) return Refusal::NotInRange;
-  if (find(request.view) != nullptr) return Refusal::ViewInUse;
+  if (objects_.find(request.view) != nullptr) return Refusal::ViewInUse;
   if (request.roomOwned && creator != master_) return Refusal::NotMaster;
-  objects_.push_back(RoomObject{request.view, std::string(request.templateName),
-                                request.roomOwned ? kRoomActor : creator, creator, request.position,
-                                request.rotation});
+  if (auto made = createdBy_.find(creator); made != createdBy_.end() && made->second >= caps_.perActor) {
+    return Refusal::ActorCap;
+  }
+  if (objects_.size() >= caps_.perRoom) return Refusal::RoomCap;
+  objects_.add(RoomObject{request.view, std::string(request.templateName), request.roomOwned ? kRoomActor : creator,
+                          creator, request.position, request.rotation});
+  ++createdBy_[creator];
   return Refusal::None;
 }
 
 Room::Refusal Room::destroy(ActorId by, ViewId view) {
-  auto it = std::find_if(objects_.begin(), objects_.end(), [view](const RoomObject& o) { return o.view == view; });
-  if (it == objects_.end()) return Refusal::UnknownView;
-  if (it->owner == kRoomActor ? by != master_ : by != it->owner) {
-    return it->owner == kRoomActor ? Refusal::NotMaster : Refusal::NotOwner;
+  const RoomObject* object = objects_.find(view);
+  if (object == nullptr) return Refusal::UnknownView;
+  if (object->owner == kRoomActor ? by != master_ : by != object->owner) {
+    return object->owner == kRoomActor ? Refusal::NotMaster : Refusal::NotOwner;
   }
-  objects_.erase(it);
+  forgetCreation(*object);
+  objects_.remove(view);
   return Refusal::None;
+}
+
+void Room::forgetCreation(const RoomObject& object) {
+  auto it = createdBy_.find(object.creator);
+  if (it != createdBy_.end() && --it->second == 0) createdBy_.erase(it);
 }
 
 const char* describe(Room::Refusal refusal) {
@@ -97,6 +102,8 @@ const char* describe(Room::Refusal refusal) {
     case Room::Refusal::NotMaster: return "only the master client may do that to a room object";
     case Room::Refusal::NotOwner: return "only the owner may destroy it";
     case Room::Refusal::UnknownView: return "no such view";
+    case Room::Refusal::ActorCap: return "the creator has as many live objects as one player may";
+    case Room::Refusal::RoomCap: return "the room holds as many live objects as it may";
   }
   return "refused";
 }

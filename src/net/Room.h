@@ -15,14 +15,24 @@
 #include "net/Transport.h"
 #include "net/Types.h"
 #include "net/ViewRecord.h"
+#include "net/ViewTable.h"
 
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <vector>
 
 namespace net {
 
 using RoomObject = ViewRecord;
+
+// How many live networked objects a room holds: what one player has created (its ship, and
+// as master the room's AI ships) and what the room holds in all. The game makes one ship a
+// player and, as master, AI ships up to the room's size; nothing else it makes is networked.
+struct ObjectCaps {
+  std::size_t perActor = 64;
+  std::size_t perRoom = 128;
+};
 
 struct RoomMember {
   ActorId actor = 0;
@@ -31,7 +41,7 @@ struct RoomMember {
 
 class Room {
  public:
-  Room(RoomId id, const RoomOptions& options);
+  Room(RoomId id, const RoomOptions& options, ObjectCaps caps = {});
 
   RoomId id() const { return id_; }
   const RoomOptions& options() const { return options_; }
@@ -57,25 +67,27 @@ class Room {
 
   // Hands the master role to a player of the room; false if there is no such player.
   bool setMaster(ActorId actor);
-  // A player's request: the master may hand the role to anyone in the room, any other
-  // player may only take it for itself (to close a room that never answers).
+  // A player's request: only the master hands the role on, to anyone in the room. Nobody
+  // takes it for itself; it moves by itself when the master leaves.
   bool requestMaster(ActorId by, ActorId to);
 
-  enum class Refusal { None, NotInRange, ViewInUse, NotMaster, NotOwner, UnknownView };
+  enum class Refusal { None, NotInRange, ViewInUse, NotMaster, NotOwner, UnknownView, ActorCap, RoomCap };
   Refusal create(ActorId creator, const msg::Instantiate& request);
   Refusal destroy(ActorId by, ViewId view);
 
-  const std::vector<RoomObject>& objects() const { return objects_; }
+  const std::vector<RoomObject>& objects() const { return objects_.records(); }
   // Scene views and live objects can carry calls.
   bool hasView(ViewId view) const;
 
  private:
-  const RoomObject* find(ViewId view) const;
+  void forgetCreation(const RoomObject& object);
 
   RoomId id_;
   RoomOptions options_;
+  ObjectCaps caps_;
   std::vector<RoomMember> members_;
-  std::vector<RoomObject> objects_;
+  ViewTable objects_;
+  std::unordered_map<ActorId, std::size_t> createdBy_;  // live objects per creator
   ActorId master_ = 0;
   ActorId nextActor_ = 1;
 };

@@ -8,6 +8,7 @@
 
 #include "net/Wire.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -43,10 +44,17 @@ class Transport {
   // Closes a connection after what is already queued to it; no more packets from it reach
   // the handler.
   virtual void disconnect(PeerId peer) = 0;
+  // Closes a connection at once, throwing away what is queued to it.
+  virtual void disconnectNow(PeerId peer) { disconnect(peer); }
+  // Bytes queued to the peer and not yet acknowledged by it; 0 where nothing is counted.
+  virtual std::size_t queuedBytes(PeerId) const { return 0; }
   // Hands pending events to the handler, waiting up to waitMs for the first.
   virtual void service(TransportHandler& handler, int waitMs) = 0;
   // How the log names a peer (its address where there is one).
   virtual std::string describe(PeerId peer) const;
+  // The peer's network address without its port ("127.0.0.1"), for limits per address;
+  // empty where the network has no addresses.
+  virtual std::string hostOf(PeerId) const { return {}; }
 };
 
 inline std::string Transport::describe(PeerId peer) const { return "peer " + std::to_string(peer); }

@@ -41,6 +41,8 @@ class SectionReader {
     return {};
   }
 
+  bool has(std::string_view key) const { return section_.contains(key); }
+
   engine::Result<void> text(std::string_view key, std::string& target) const {
     const auto found = section_.find(key);
     if (found == section_.end()) return {};
@@ -82,7 +84,11 @@ engine::Result<void> readSecureStore(const SectionReader& in, Settings& settings
 
 engine::Result<void> readNetwork(const SectionReader& in, Settings& settings) {
   if (auto done = in.text("relay", settings.network.relay); !done) return done;
-  return in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535);
+  if (auto done = in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535); !done) return done;
+  if (auto done = in.flag("lan_play", settings.network.lanPlay); !done) return done;
+  if (!in.has("relay_key")) return {};
+  settings.network.relayKey.emplace();
+  return in.hex("relay_key", *settings.network.relayKey);
 }
 
 engine::Result<void> readWindow(const SectionReader& in, Settings& settings) {

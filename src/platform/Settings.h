@@ -1,4 +1,6 @@
 #pragma once
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -30,6 +32,9 @@ struct SecureStoreSettings {
 struct NetworkSettings {
   std::string relay;
   int embeddedRelayPort = 7350;
+  bool lanPlay = false;  // "lan_play": the game's own relay listens on every address, not loopback only
+  // "relay_key": the relay's identity key, 64 hex digits; unset: trusted on first use.
+  std::optional<std::array<std::uint8_t, 32>> relayKey;
 };
 
 // "window": "width", "height" (pixels) and "fullscreen".

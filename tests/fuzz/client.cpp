@@ -4,11 +4,13 @@
 // Steps: 0 the connection comes up | 1 it goes down | 2 a packet from the relay <bytes> |
 //        3 advance the clock | 4 join random | 5 create a room | 6 leave | 7 instantiate |
 //        8 destroy a known view | 9 a call | 10 request master | 11 a sealed packet <bytes> |
-//        12 connect again
+//        12 connect again | 13 the relay's own welcome, signed for the last hello
 
 #include "fuzz/FuzzScript.h"
 #include "net/Client.h"
 #include "net/Codec.h"
+#include "net/RelayIdentity.h"
+#include "net/SecureChannel.h"
 
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
@@ -17,17 +19,23 @@
 #include <memory>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The one relay the client trusts; a script cannot forge its signature, so step 13 is
+  // how a session gets past the welcome.
+  static const net::RelayIdentity relay;
+  static const net::KeyPair session;
   net::ManualClock clock;
   net::ClientOptions options;
+  options.relayKey = relay.publicKey();
   options.log = std::make_shared<spdlog::logger>("fuzz", std::make_shared<spdlog::sinks::null_sink_mt>());
   net::Client client(clock, options);
   auto wire = std::make_shared<net::fuzz::ScriptedWire>();
   client.connect(std::make_unique<net::fuzz::ScriptedTransport>(wire), "FreeForAll2.2");
 
+  net::PublicKey helloKey{};
   net::fuzz::Script script(data, size);
   while (!script.done()) {
     std::uint8_t kind = script.byte();
-    switch (kind % 13) {
+    switch (kind % 14) {
       case 0: wire->connect(net::kServerPeer); break;
       case 1: wire->disconnect(net::kServerPeer); break;
       case 2: wire->receive(net::kServerPeer, script.bytes()); break;
@@ -52,6 +60,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         wire->queue.clear();
         client.connect(std::make_unique<net::fuzz::ScriptedTransport>(wire), "FreeForAll2.2");
         break;
+      case 13: {
+        net::Buffer welcome;
+        net::encode(net::msg::Welcome{session.publicKey(), 0.0, clock.now(), relay.publicKey(),
+                                      relay.signWelcome(helloKey, session.publicKey())},
+                    welcome);
+        wire->receive(net::kServerPeer, welcome);
+        break;
+      }
     }
     for (const net::Event& e : client.poll()) {
       if (const auto* call = std::get_if<net::event::CallReceived>(&e); call && call->name.empty()) std::abort();
@@ -60,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     net::ClientMessage sent;
     for (const auto& packet : wire->sent) {
       if (!net::decode(packet.packet, sent)) std::abort();
+      if (const auto* hello = std::get_if<net::msg::Hello>(&sent)) helloKey = hello->publicKey;
     }
     wire->sent.clear();
   }

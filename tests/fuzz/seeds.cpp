@@ -81,8 +81,7 @@ std::vector<Buffer> clientScripts() {
     script.push_back(static_cast<std::uint8_t>(bytes.size() >> 8));
     script.insert(script.end(), bytes.begin(), bytes.end());
   };
-  relayPacket(encoded(msg::Welcome{net::PublicKey{9}, 0.0, 100.0}));
-  step(script, {5, 10});
+  step(script, {13, 5, 10});
   relayPacket(encoded(msg::JoinedRoom{1, 10, true, 1, 1, {1}}));
   step(script, {7, 1, 9, 1, 1, 1});
   relayPacket(encoded(msg::PlayerEntered{2}));

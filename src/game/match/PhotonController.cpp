@@ -353,6 +353,12 @@ void PhotonController::OnMasterClientSwitched(net::ActorId newMaster) {
 }
 
 void PhotonController::OnMasterClientRequestAnswered(bool accepted) {
+  if (isCleanRoom && !accepted) {
+    // The relay lets only the master hand its role on: the dead room is left and made anew.
+    isCleanRoom = false;
+    StartCoroutine(recreateRoom());
+    return;
+  }
   if (!handingOver_) return;
   handingOver_ = false;
   if (!accepted) return;

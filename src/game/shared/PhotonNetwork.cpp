@@ -47,7 +47,8 @@ PhotonNetwork& PhotonNetwork::ins() { return engine::Device::current().local<Pho
 void PhotonNetwork::configure(NetworkSettings settings) {
   settings_ = std::move(settings);
   const net::Clock& clock = settings_.clock ? *settings_.clock : *steadyClock_;
-  client_ = std::make_unique<net::Client>(clock, net::ClientOptions{settings_.log});
+  client_ = std::make_unique<net::Client>(clock,
+                                          net::ClientOptions{settings_.log, settings_.relayKey, settings_.knownRelays});
 }
 
 bool PhotonNetwork::ConnectUsingSettings(std::string_view appVersion) {

@@ -7,6 +7,7 @@
 // Networked objects are created from the device's templates: by the creator at once, on
 // every other device when the relay tells of the creation (a newcomer hears of every object
 // that exists). Leaving the room or losing the connection removes them all from this scene.
+#include <filesystem>
 #include <functional>
 #include <deque>
 #include <memory>
@@ -31,6 +32,10 @@ struct NetworkSettings {
   std::function<std::unique_ptr<net::Transport>()> transport;
   const net::Clock* clock = nullptr;
   std::shared_ptr<spdlog::logger> log;
+  // The relay's identity key when known (the game's own relay, a setting); else relays
+  // are trusted on first use and remembered in `knownRelays` (empty: not remembered).
+  std::optional<net::PublicKey> relayKey;
+  std::filesystem::path knownRelays;
 };
 
 class PhotonNetwork final : public engine::DeviceService {

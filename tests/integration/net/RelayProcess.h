@@ -11,7 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -33,6 +35,14 @@ class RelayProcess {
     }
     std::string program = std::string(binDir) + "/salvo-relay";
     std::vector<std::string> args = {program, "--port", "0", "--log-level", "warn"};
+    // Its identity lives in a directory of the test's own unless the test names a key file.
+    if (std::find(extraArgs.begin(), extraArgs.end(), "--key-file") == extraArgs.end()) {
+      char dir[] = "/tmp/salvo-relay-test-XXXXXX";
+      if (mkdtemp(dir) != nullptr) {
+        keyDir_ = dir;
+        args.insert(args.end(), {"--key-file", keyDir_ + "/relay.key"});
+      }
+    }
     args.insert(args.end(), extraArgs.begin(), extraArgs.end());
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
@@ -62,10 +72,13 @@ class RelayProcess {
   }
 
   ~RelayProcess() {
-    if (pid_ <= 0) return;
-    kill(pid_, SIGTERM);
-    int status = 0;
-    waitpid(pid_, &status, 0);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      int status = 0;
+      waitpid(pid_, &status, 0);
+    }
+    std::error_code error;
+    if (!keyDir_.empty()) std::filesystem::remove_all(keyDir_, error);
   }
 
   RelayProcess(const RelayProcess&) = delete;
@@ -97,13 +110,14 @@ class RelayProcess {
 
   pid_t pid_ = 0;
   std::uint16_t port_ = 0;
+  std::string keyDir_;
 };
 
 // Real clients on the wall clock, each with its event log, polled together.
 class LoopbackDevices {
  public:
-  std::size_t add(const std::string& address, const std::string& appVersion) {
-    auto client = std::make_unique<Client>(clock_);
+  std::size_t add(const std::string& address, const std::string& appVersion, ClientOptions options = {}) {
+    auto client = std::make_unique<Client>(clock_, std::move(options));
     EXPECT_TRUE(client->connect(address, appVersion));
     clients_.push_back(std::move(client));
     logs_.emplace_back();

@@ -162,10 +162,11 @@ TEST_F(HostileClient, MalformedAndOversizedPacketsDropOnlyTheirSender) {
 }
 
 TEST_F(HostileClient, ASilentConnectionIsClosedAfterTheHelloTimeout) {
+  const double deadline = RelayOptions{}.helloTimeout;
   RawPeer raw(sim.network().dial(kLink));
-  runWith(raw, 5.0);
+  runWith(raw, deadline - 0.5);
   EXPECT_FALSE(raw.disconnected());
-  runWith(raw, 7.0);
+  runWith(raw, 2.0);  // the relay looks once a second
   EXPECT_TRUE(raw.disconnected());
 }
 

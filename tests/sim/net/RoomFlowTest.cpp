@@ -137,21 +137,20 @@ TEST_F(RoomFlow, MasterRequestsAreAnsweredAndAnnounced) {
   EXPECT_TRUE(sim.client(c).isMasterClient());
   for (std::size_t d : {a, b, c}) EXPECT_EQ(eventsOf<event::MasterChanged>(sim.events(d)).size(), 1U);
 
-  // A player that is not master may take the role for itself (to close a dead room).
+  // Only the master hands the role on: a player may not take it for itself, nor give it away.
   sim.client(b).requestMasterClient(2);
-  ASSERT_TRUE(sim.runUntil([&] { return sim.client(a).masterActor() == 2; }));
-  sim.client(b).requestMasterClient(99);
-  sim.client(c).requestMasterClient(1);  // not master, and not for itself
+  sim.client(c).requestMasterClient(99);
+  sim.client(a).requestMasterClient(1);  // not master, and not for itself
   ASSERT_TRUE(sim.runUntil([&] {
-    return eventsOf<event::MasterRequestAnswered>(sim.events(b)).size() == 2 &&
-           !eventsOf<event::MasterRequestAnswered>(sim.events(c)).empty();
+    return eventsOf<event::MasterRequestAnswered>(sim.events(b)).size() == 1 &&
+           eventsOf<event::MasterRequestAnswered>(sim.events(c)).size() == 1 &&
+           eventsOf<event::MasterRequestAnswered>(sim.events(a)).size() == 2;
   }));
-  answers = eventsOf<event::MasterRequestAnswered>(sim.events(b));
-  EXPECT_TRUE(answers[0].accepted);
-  EXPECT_FALSE(answers[1].accepted) << "no such player";
-  EXPECT_FALSE(eventsOf<event::MasterRequestAnswered>(sim.events(c))[0].accepted) << "a third player cannot move the role";
+  EXPECT_FALSE(eventsOf<event::MasterRequestAnswered>(sim.events(b))[0].accepted) << "not for itself";
+  EXPECT_FALSE(eventsOf<event::MasterRequestAnswered>(sim.events(c))[0].accepted) << "no such player";
+  EXPECT_FALSE(eventsOf<event::MasterRequestAnswered>(sim.events(a))[1].accepted) << "a former master has no say";
   sim.run(1.0);
-  EXPECT_EQ(sim.client(a).masterActor(), 2);
+  for (std::size_t d : {a, b, c}) EXPECT_EQ(sim.client(d).masterActor(), 3);
 }
 
 TEST_F(RoomFlow, ClosedInvisibleAndFullRoomsTakeNoRandomJoins) {

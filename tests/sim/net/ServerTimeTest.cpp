@@ -27,6 +27,7 @@ TEST(ServerTime, StaysWithinFiveMillisecondsOfTheRelaysClockOnAJitteryLink) {
     std::size_t device = sim.addClient("FreeForAll2.2", c.link, 1234.5);
     Client& client = sim.client(device);
     ASSERT_TRUE(sim.runUntil([&] { return client.inLobby(); }));
+    client.createRoom(RoomOptions{10});  // the lobby is no place to stay for a minute
     sim.run(5.0);  // the quick pings after the welcome, and a few more
 
     double worst = 0.0;

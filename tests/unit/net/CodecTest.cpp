@@ -30,7 +30,7 @@ std::vector<ClientMessage> clientSamples() {
 }
 
 std::vector<RelayMessage> relaySamples() {
-  return {msg::Welcome{PublicKey{9}, 1.0, 2.0},
+  return {msg::Welcome{PublicKey{9}, 1.0, 2.0, PublicKey{3}, Signature{7}},
           msg::Refused{"unsupported protocol version"},
           msg::ServerFull{},
           msg::Pong{1.5, 100.25},

@@ -53,7 +53,9 @@ TEST(Room, OnlyTheMasterHandsTheRoleToAnother) {
   room.join(2);
   room.join(3);
   EXPECT_FALSE(room.requestMaster(2, 3)) << "only the master hands the role to another";
-  EXPECT_TRUE(room.requestMaster(2, 2)) << "anyone may take it for itself";
+  EXPECT_FALSE(room.requestMaster(2, 2)) << "nobody takes it for itself";
+  EXPECT_EQ(room.master(), 1);
+  EXPECT_TRUE(room.requestMaster(1, 2));
   EXPECT_TRUE(room.requestMaster(2, 3));
   EXPECT_FALSE(room.requestMaster(3, 5)) << "not in the room";
   room.leave(2);
@@ -146,6 +148,48 @@ TEST(Room, RandomJoinsNeedAnOpenVisibleRoomWithSpace) {
     for (int i = 0; i < c.players; ++i) room.join(PeerId(i + 1));
     EXPECT_EQ(room.acceptsRandomJoin(), c.accepts);
   }
+}
+
+}  // namespace
+}  // namespace net
+
+
+namespace net {
+namespace {
+
+// Without clean-up a leaver's objects stay, and whoever comes back gets a fresh range: the
+// room's own cap is what holds it to a size.
+TEST(Room, LiveObjectsAreCappedPerCreatorAndPerRoomAcrossRejoins) {
+  Room room(1, RoomOptions{10, true, true, false}, ObjectCaps{3, 7});
+  auto object = [](ViewId view) { return msg::Instantiate{view, "AI_nina", Vec3{}, Quat{}, false}; };
+  ActorId master = room.join(1);
+  EXPECT_EQ(room.create(master, object(1001)), Room::Refusal::None);
+  std::size_t accepted = 1;
+  for (int round = 0; round < 5; ++round) {
+    ActorId actor = room.join(static_cast<PeerId>(10 + round));
+    std::size_t mine = 0;
+    for (ViewId slot = 1; slot <= 4; ++slot) {
+      Room::Refusal r = room.create(actor, object(actor * kViewsPerActor + slot));
+      Room::Refusal expected = mine == 3 ? Room::Refusal::ActorCap
+                               : accepted == 7 ? Room::Refusal::RoomCap
+                                               : Room::Refusal::None;
+      EXPECT_EQ(r, expected) << "round " << round << ", slot " << slot;
+      if (r == Room::Refusal::None) ++accepted, ++mine;
+    }
+    room.leave(actor);
+  }
+  EXPECT_EQ(accepted, 7U);
+  EXPECT_EQ(room.objects().size(), 7U);
+
+  // A destroyed object frees its place under both caps, and lookups follow the removal.
+  ViewId first = room.objects()[1].view;
+  ViewId kept = room.objects()[2].view;
+  ASSERT_EQ(room.destroy(master, 1001), Room::Refusal::None);
+  EXPECT_FALSE(room.hasView(1001));
+  EXPECT_TRUE(room.hasView(first));
+  EXPECT_TRUE(room.hasView(kept));
+  EXPECT_EQ(room.create(master, object(1002)), Room::Refusal::None);
+  EXPECT_EQ(room.objects().back().view, 1002);
 }
 
 }  // namespace

@@ -40,15 +40,24 @@ TEST(Settings, AFileSaysOnlyWhatItChanges) {
 
 TEST(Settings, NetworkAndWindowKeys) {
   const auto s = platform::parseSettings(
-      R"({"network": {"relay": "10.0.0.5:7350"}, "window": {"width": 1920, "height": 1080, "fullscreen": true}})", "t");
+      R"({"network": {"relay": "10.0.0.5:7350", "lan_play": true},
+          "window": {"width": 1920, "height": 1080, "fullscreen": true}})",
+      "t");
   ASSERT_TRUE(s) << s.error().message;
   EXPECT_EQ(s->network.relay, "10.0.0.5:7350");
   EXPECT_EQ(s->network.embeddedRelayPort, 7350);
+  EXPECT_TRUE(s->network.lanPlay);
+  EXPECT_FALSE(s->network.relayKey) << "no key named: the relay is trusted on first use";
+  const auto pinned = platform::parseSettings(R"({"network": {"relay_key": ")" + std::string(64, 'a') + R"("}})", "t");
+  ASSERT_TRUE(pinned) << pinned.error().message;
+  ASSERT_TRUE(pinned->network.relayKey);
+  EXPECT_EQ((*pinned->network.relayKey)[0], 0xAA);
   EXPECT_EQ(s->window.width, 1920);
   EXPECT_EQ(s->window.height, 1080);
   EXPECT_TRUE(s->window.fullscreen);
   const auto none = platform::parseSettings("{}", "t");
   EXPECT_EQ(none->network.relay, "") << "no relay named: the game runs its own";
+  EXPECT_FALSE(none->network.lanPlay) << "the game's own relay is for this machine only";
   EXPECT_EQ(none->window.width, 1280);
 }
 
@@ -70,6 +79,8 @@ TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
       {R"({"network": {"relay": 7}})", "network.relay must be a string"},
       {R"({"network": {"embedded_relay_port": 70000}})", "network.embedded_relay_port must be a whole number"},
       {R"({"network": {"embedded_relay_port": -1}})", "network.embedded_relay_port must be a whole number"},
+      {R"({"network": {"relay_key": "abc"}})", "network.relay_key must be 64 hex digits"},
+      {R"({"network": {"lan_play": "yes"}})", "network.lan_play must be true or false"},
       {R"({"window": {"width": "wide"}})", "window.width must be a whole number"},
       {R"({"window": {"fullscreen": 1}})", "window.fullscreen must be true or false"},
   };
