@@ -1,0 +1,211 @@
+#include "backend/ranks/RedisRankIndex.h"
+
+#include <hiredis.h>
+
+#include <cinttypes>
+#include <cstdio>
+#include <mutex>
+
+#include "backend/storage/Repository.h"
+
+namespace backend {
+
+namespace {
+
+struct ReplyDeleter {
+  void operator()(redisReply* r) const { freeReplyObject(r); }
+};
+using Reply = std::unique_ptr<redisReply, ReplyDeleter>;
+
+const std::string kPrefix = "salvo:";
+const std::string kBoards = kPrefix + "boards";
+const std::string kBuilt = kPrefix + "ranks-built";
+
+std::string orderKey(const std::string& board) { return kPrefix + "order:" + board; }
+std::string usersKey(const std::string& board) { return kPrefix + "users:" + board; }
+
+std::string memberOf(std::int64_t seq, const std::string& user) {
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%020" PRId64 ":", seq);
+  return prefix + user;
+}
+
+// "member\tvalue\tscoreId" in the users hash.
+struct HeldEntry {
+  std::string member;
+  std::int64_t value = 0;
+  std::int64_t seq = 0;
+  std::string scoreId;
+  std::string user() const { return member.size() > 21 ? member.substr(21) : std::string(); }
+};
+
+std::optional<HeldEntry> parseHeld(const std::string& text) {
+  auto a = text.find('\t');
+  auto b = a == std::string::npos ? a : text.find('\t', a + 1);
+  if (b == std::string::npos) return std::nullopt;
+  HeldEntry e;
+  e.member = text.substr(0, a);
+  e.value = std::stoll(text.substr(a + 1, b - a - 1));
+  e.seq = std::stoll(e.member.substr(0, 20));
+  e.scoreId = text.substr(b + 1);
+  return e;
+}
+
+class RedisRankIndex final : public RankIndex {
+ public:
+  explicit RedisRankIndex(redisContext* c) : c_(c) {}
+  ~RedisRankIndex() override { redisFree(c_); }
+
+  Outcome<void> put(const ScoreEntry& best) override {
+    std::lock_guard lock(mutex_);
+    auto old = held(best.board, best.user);
+    if (!old) return old.failure();
+    const std::string member = memberOf(best.seq, best.user);
+    const std::string heldText = member + "\t" + std::to_string(best.value) + "\t" + best.id;
+    const std::string score = std::to_string(-best.value);
+    // One transaction, so that other nodes never see the user twice or not at all.
+    std::vector<std::vector<std::string>> commands = {{"MULTI"}};
+    if (old.value()) commands.push_back({"ZREM", orderKey(best.board), old.value()->member});
+    commands.push_back({"ZADD", orderKey(best.board), score, member});
+    commands.push_back({"HSET", usersKey(best.board), best.user, heldText});
+    commands.push_back({"SADD", kBoards, best.board});
+    commands.push_back({"EXEC"});
+    for (const auto& command : commands)
+      if (auto r = run(command); !r) return r.failure();
+    return {};
+  }
+
+  Outcome<std::optional<RankedEntry>> entryOf(const std::string& board, const std::string& user) override {
+    std::lock_guard lock(mutex_);
+    auto h = held(board, user);
+    if (!h) return h.failure();
+    if (!h.value()) return std::optional<RankedEntry>();
+    return std::optional<RankedEntry>(RankedEntry{user, h.value()->value, h.value()->seq, h.value()->scoreId, 0});
+  }
+
+  Outcome<std::vector<RankedEntry>> top(const std::string& board, std::size_t n) override {
+    std::lock_guard lock(mutex_);
+    std::vector<RankedEntry> out;
+    if (n == 0) return out;
+    auto members = run({"ZRANGE", orderKey(board), "0", std::to_string(n - 1)});
+    if (!members) return members.failure();
+    redisReply* list = members.value().get();
+    if (list->type != REDIS_REPLY_ARRAY || list->elements == 0) return out;
+    std::vector<std::string> command = {"HMGET", usersKey(board)};
+    for (std::size_t i = 0; i < list->elements; ++i)
+      command.push_back(std::string(list->element[i]->str, list->element[i]->len).substr(21));
+    auto values = run(command);
+    if (!values) return values.failure();
+    redisReply* got = values.value().get();
+    for (std::size_t i = 0; got->type == REDIS_REPLY_ARRAY && i < got->elements; ++i) {
+      if (got->element[i]->type != REDIS_REPLY_STRING) continue;
+      auto h = parseHeld(std::string(got->element[i]->str, got->element[i]->len));
+      if (h) out.push_back({h->user(), h->value, h->seq, h->scoreId, static_cast<std::int64_t>(out.size() + 1)});
+    }
+    return out;
+  }
+
+  Outcome<std::optional<RankedEntry>> rankOf(const std::string& board, const std::string& user) override {
+    std::lock_guard lock(mutex_);
+    auto h = held(board, user);
+    if (!h) return h.failure();
+    if (!h.value()) return std::optional<RankedEntry>();
+    auto rank = run({"ZRANK", orderKey(board), h.value()->member});
+    if (!rank) return rank.failure();
+    if (rank.value()->type != REDIS_REPLY_INTEGER) return std::optional<RankedEntry>();
+    return std::optional<RankedEntry>(
+        RankedEntry{user, h.value()->value, h.value()->seq, h.value()->scoreId, rank.value()->integer + 1});
+  }
+
+  Outcome<std::vector<std::pair<std::string, std::int64_t>>> boardSizes() override {
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<std::string, std::int64_t>> out;
+    auto boards = run({"SMEMBERS", kBoards});
+    if (!boards) return boards.failure();
+    for (std::size_t i = 0; i < boards.value()->elements; ++i) {
+      std::string name(boards.value()->element[i]->str, boards.value()->element[i]->len);
+      auto size = run({"ZCARD", orderKey(name)});
+      if (!size) return size.failure();
+      out.emplace_back(name, size.value()->integer);
+    }
+    return out;
+  }
+
+  // Another node may have filled Redis already; then the sets are left as they are.
+  Outcome<void> rebuild(Repository& store) override {
+    {
+      std::lock_guard lock(mutex_);
+      auto built = run({"EXISTS", kBuilt});
+      if (!built) return built.failure();
+      if (built.value()->integer == 1) return {};
+    }
+    Outcome<void> written;
+    auto read = store.forEachBestScore([&](const ScoreEntry& e) {
+      if (written) written = put(e);
+    });
+    if (!read) return read;
+    if (!written) return written;
+    std::lock_guard lock(mutex_);
+    if (auto r = run({"SET", kBuilt, "1"}); !r) return r.failure();
+    return {};
+  }
+
+ private:
+  Outcome<Reply> run(const std::vector<std::string>& args) {
+    std::vector<const char*> argv;
+    std::vector<std::size_t> lengths;
+    for (const std::string& a : args) {
+      argv.push_back(a.data());
+      lengths.push_back(a.size());
+    }
+    Reply r(static_cast<redisReply*>(redisCommandArgv(c_, static_cast<int>(argv.size()), argv.data(), lengths.data())));
+    if (!r) return storageFailure(std::string("redis: ") + c_->errstr);
+    if (r->type == REDIS_REPLY_ERROR) return storageFailure("redis: " + std::string(r->str, r->len));
+    return r;
+  }
+
+  Outcome<std::optional<HeldEntry>> held(const std::string& board, const std::string& user) {
+    auto r = run({"HGET", usersKey(board), user});
+    if (!r) return r.failure();
+    if (r.value()->type != REDIS_REPLY_STRING) return std::optional<HeldEntry>();
+    return parseHeld(std::string(r.value()->str, r.value()->len));
+  }
+
+  std::mutex mutex_;
+  redisContext* c_;
+};
+
+}  // namespace
+
+Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url) {
+  std::string rest = url.starts_with("redis://") ? url.substr(8) : url;
+  std::string db;
+  if (auto slash = rest.find('/'); slash != std::string::npos) {
+    db = rest.substr(slash + 1);
+    rest = rest.substr(0, slash);
+  }
+  auto colon = rest.rfind(':');
+  std::string host = colon == std::string::npos ? rest : rest.substr(0, colon);
+  int port = 6379;
+  try {
+    if (colon != std::string::npos) port = std::stoi(rest.substr(colon + 1));
+  } catch (const std::exception&) {
+    return Failure{Failure::Kind::Invalid, "bad redis address " + url};
+  }
+  timeval timeout{2, 0};
+  redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+  if (c == nullptr || c->err) {
+    std::string why = c ? c->errstr : "out of memory";
+    redisFree(c);
+    return storageFailure("cannot reach redis at " + host + ":" + std::to_string(port) + ": " + why);
+  }
+  redisSetTimeout(c, timeout);
+  auto index = std::make_unique<RedisRankIndex>(c);
+  if (!db.empty()) {
+    Reply r(static_cast<redisReply*>(redisCommand(c, "SELECT %s", db.c_str())));
+    if (!r || r->type == REDIS_REPLY_ERROR) return storageFailure("redis: cannot select database " + db);
+  }
+  return std::unique_ptr<RankIndex>(std::move(index));
+}
+
+}  // namespace backend
