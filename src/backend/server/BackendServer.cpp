@@ -70,6 +70,8 @@ BackendServer::BackendServer(const BackendSettings& settings, std::unique_ptr<Ba
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_keep_alive_max_count(1000);
+  // Idle connections close soon, so that a stop is not held up by clients that went quiet.
+  http_->set_keep_alive_timeout(1);
   addRoutes();
 }
 
