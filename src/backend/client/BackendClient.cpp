@@ -230,6 +230,7 @@ Reply BackendClient::perform(const Request& request) {
     http->set_read_timeout(us);
     http->set_write_timeout(us);
     http->set_keep_alive(true);
+    http->set_tcp_nodelay(true);
     http->set_url_encode(false);
   }
   std::int64_t now = options_.unixNow ? options_.unixNow()

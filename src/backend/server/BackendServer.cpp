@@ -67,6 +67,7 @@ BackendServer::BackendServer(const BackendSettings& settings, std::unique_ptr<Ba
   const int threads = settings_.threads;
   http_->new_task_queue = [threads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
   http_->set_payload_max_length(settings_.limits.bodyBytes);
+  http_->set_tcp_nodelay(true);  // answers leave at once, not after the client's delayed ACK
   http_->set_read_timeout(5, 0);
   http_->set_write_timeout(5, 0);
   http_->set_keep_alive_max_count(1000);
