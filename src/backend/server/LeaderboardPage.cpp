@@ -29,7 +29,7 @@ constexpr const char* kHead = R"(<!DOCTYPE html>
 <style>
 body { font-family: sans-serif; background: #0d2b45; color: #f4efe1; margin: 2em; }
 h1 { margin-top: 0; }
-.boards { display: flex; flex-wrap: wrap; gap: 2em; }
+.boards { display: flex; flex-wrap: wrap; gap: 2em; align-items: flex-start; }
 table { border-collapse: collapse; min-width: 22em; background: #123a5c; }
 caption { font-size: 1.3em; font-weight: bold; padding: 0.4em; text-align: left; }
 th, td { padding: 0.3em 0.8em; text-align: left; border-bottom: 1px solid #1f527c; }
