@@ -378,6 +378,8 @@ std::vector<BoardRow> BackendService::boardRows(const std::string& board, std::s
 
 Outcome<std::vector<Document>> BackendService::documentsOf(const std::string& database, const std::string& collection,
                                                            const std::string& owner) {
+  // Beside other nodes (a shared rank index) another node may change a document at any time.
+  if (settings_.ranks != "memory") return store_->documentsOf(database, collection, owner);
   const std::string key = database + '\x1f' + collection + '\x1f' + owner;
   {
     std::lock_guard lock(cacheMutex_);
