@@ -21,7 +21,10 @@ nlohmann::json parseLenientJson(std::string_view text) {
     if (c == ',') {
       std::size_t j = i + 1;
       while (j < text.size() && std::isspace(static_cast<unsigned char>(text[j]))) ++j;
-      if (j < text.size() && (text[j] == '}' || text[j] == ']')) continue;
+      // Only a comma that follows a value: "{,}" stays wrong.
+      std::size_t k = cleaned.find_last_not_of(" \t\r\n");
+      bool afterValue = k != std::string::npos && cleaned[k] != '{' && cleaned[k] != '[' && cleaned[k] != ',';
+      if (afterValue && j < text.size() && (text[j] == '}' || text[j] == ']')) continue;
     }
     cleaned += c;
   }
