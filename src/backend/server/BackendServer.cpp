@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <sstream>
+#include <thread>
 
 #include "backend/common/BoardNames.h"
 #include "backend/common/Signature.h"
@@ -87,8 +88,16 @@ Outcome<int> BackendServer::bind() {
   return port;
 }
 
-void BackendServer::run() { http_->listen_after_bind(); }
-void BackendServer::stop() { http_->stop(); }
+void BackendServer::run() {
+  http_->listen_after_bind();
+  finished_ = true;
+}
+
+void BackendServer::stop() {
+  // A stop that comes before the serving thread began listening would be lost.
+  while (!http_->is_running() && !finished_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  http_->stop();
+}
 bool BackendServer::running() const { return http_->is_running(); }
 
 void BackendServer::addRoutes() {

@@ -3,6 +3,7 @@
 // page at "/", "/healthz", "/metrics" and "/version.txt". Requests run on a pool of
 // threads. Every API request is signed; user calls also carry a session that belongs to
 // the user they name. Clients that send too fast are told to wait (429, Retry-After).
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -26,6 +27,7 @@ class BackendServer {
   Outcome<int> bind();
   // Serves until stop(); requests in flight are finished first.
   void run();
+  // From another thread, once run() has been called there.
   void stop();
   bool running() const;
 
@@ -40,6 +42,7 @@ class BackendServer {
   std::unique_ptr<httplib::Server> http_;
   Metrics metrics_;
   RateLimiter limiter_;
+  std::atomic<bool> finished_ = false;
 };
 
 }  // namespace backend
