@@ -46,6 +46,8 @@ std::vector<ScoreEntry> makeBoard(std::size_t users) {
   return entries;
 }
 
+double bareP99 = 0.0;
+
 // The floor: the board as one sorted array, a user's place found by binary search.
 void bareLookup(const std::vector<ScoreEntry>& entries, int ops) {
   struct Row {
@@ -71,6 +73,7 @@ void bareLookup(const std::vector<ScoreEntry>& entries, int ops) {
     us.push_back(seconds(Clock::now() - t) * 1e6);
   }
   Percentiles p = percentiles(us);
+  bareP99 = p.p99;
   fmt::print("bare_sorted_array_top10_rank_p50_us={:.2f}\nbare_sorted_array_top10_rank_p99_us={:.2f}\n", p.p50, p.p99);
   if (sink == 42) fmt::print("\n");
 }
@@ -90,6 +93,7 @@ void inProcess(const std::string& store, backend::BackendService& service, std::
   }
   Percentiles p = percentiles(us);
   fmt::print("{}_in_process_top10_rank_p50_us={:.2f}\n{}_in_process_top10_rank_p99_us={:.2f}\n", store, p.p50, store, p.p99);
+  fmt::print("{}_in_process_p99_vs_bare_array={:.1f}\n", store, p.p99 / bareP99);
   fmt::print("{}_in_process_p99_goal_met={}\n", store, p.p99 <= 1000.0 ? 1 : 0);
 }
 

@@ -132,20 +132,37 @@ class RedisRankIndex final : public RankIndex {
   }
 
   // Another node may have filled Redis already; then the sets are left as they are.
+  // Otherwise whatever a broken earlier fill left is cleared, and the store's best entries
+  // go in, many commands to a round trip.
   Outcome<void> rebuild(Repository& store) override {
-    {
-      std::lock_guard lock(mutex_);
-      auto built = run({"EXISTS", kBuilt});
-      if (!built) return built.failure();
-      if (built.value()->integer == 1) return {};
+    std::lock_guard lock(mutex_);
+    auto built = run({"EXISTS", kBuilt});
+    if (!built) return built.failure();
+    if (built.value()->integer == 1) return {};
+    auto boards = run({"SMEMBERS", kBoards});
+    if (!boards) return boards.failure();
+    for (std::size_t i = 0; i < boards.value()->elements; ++i) {
+      std::string name(boards.value()->element[i]->str, boards.value()->element[i]->len);
+      if (auto r = run({"DEL", orderKey(name), usersKey(name)}); !r) return r.failure();
     }
+    if (auto r = run({"DEL", kBoards}); !r) return r.failure();
+
+    std::vector<std::vector<std::string>> batch;
     Outcome<void> written;
+    auto flush = [&] {
+      if (written) written = pipeline(batch);
+      batch.clear();
+    };
     auto read = store.forEachBestScore([&](const ScoreEntry& e) {
-      if (written) written = put(e);
+      const std::string member = memberOf(e.seq, e.user);
+      batch.push_back({"ZADD", orderKey(e.board), std::to_string(-e.value), member});
+      batch.push_back({"HSET", usersKey(e.board), e.user, member + "\t" + std::to_string(e.value) + "\t" + e.id});
+      batch.push_back({"SADD", kBoards, e.board});
+      if (batch.size() >= 3000) flush();
     });
+    flush();
     if (!read) return read;
     if (!written) return written;
-    std::lock_guard lock(mutex_);
     if (auto r = run({"SET", kBuilt, "1"}); !r) return r.failure();
     return {};
   }
@@ -162,6 +179,27 @@ class RedisRankIndex final : public RankIndex {
     if (!r) return storageFailure(std::string("redis: ") + c_->errstr);
     if (r->type == REDIS_REPLY_ERROR) return storageFailure("redis: " + std::string(r->str, r->len));
     return r;
+  }
+
+  // Sends every command, then reads every reply.
+  Outcome<void> pipeline(const std::vector<std::vector<std::string>>& commands) {
+    for (const auto& args : commands) {
+      std::vector<const char*> argv;
+      std::vector<std::size_t> lengths;
+      for (const std::string& a : args) {
+        argv.push_back(a.data());
+        lengths.push_back(a.size());
+      }
+      if (redisAppendCommandArgv(c_, static_cast<int>(argv.size()), argv.data(), lengths.data()) != REDIS_OK)
+        return storageFailure(std::string("redis: ") + c_->errstr);
+    }
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+      void* raw = nullptr;
+      if (redisGetReply(c_, &raw) != REDIS_OK) return storageFailure(std::string("redis: ") + c_->errstr);
+      Reply r(static_cast<redisReply*>(raw));
+      if (r->type == REDIS_REPLY_ERROR) return storageFailure("redis: " + std::string(r->str, r->len));
+    }
+    return {};
   }
 
   Outcome<std::optional<HeldEntry>> held(const std::string& board, const std::string& user) {

@@ -261,6 +261,8 @@ class RedisServer {
   }
   bool ready() const { return ready_; }
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
+  // Empties it, as a Redis restarted without persistence would be.
+  void flushAll() { runProgram({"redis-cli", "-p", std::to_string(port_), "flushall"}); }
 
  private:
   TempDir dir_;

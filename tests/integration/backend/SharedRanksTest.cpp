@@ -46,6 +46,14 @@ TEST_P(SharedRanksTest, TwoNodesRankTheSameBoardsThroughRedis) {
   backend_->restart();
   auto reader = newClient();
   EXPECT_EQ(standings(top(*reader, "W2024")), (std::vector<std::string>{"bob:500", "alice:100"}));
+
+  // Redis lost everything: the next node to start fills it again from PostgreSQL.
+  redis.flushAll();
+  backend_->restart();
+  reader = newClient();
+  EXPECT_EQ(standings(top(*reader, "W2024")), (std::vector<std::string>{"bob:500", "alice:100"}));
+  BackendClient fromNodeB(toB);
+  EXPECT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.userRanking("W2024", "alice", done); }).body["rank"], 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Postgres, SharedRanksTest, ::testing::Values(Store::Postgres), storeName);
