@@ -3,6 +3,7 @@
 #include <httplib.h>
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -203,7 +204,7 @@ void BackendServer::addRoutes() {
         std::size_t n = 10;
         const std::string count = r.get_param_value("n");
         if (!count.empty()) {
-          if (count.size() > 6 || !std::all_of(count.begin(), count.end(), ::isdigit))
+          if (count.size() > 6 || !std::all_of(count.begin(), count.end(), [](char c) { return c >= '0' && c <= '9'; }))
             return ServiceReply{400, {{"error", "n is a whole number"}}};
           n = std::stoul(count);
         }

@@ -66,5 +66,31 @@ TEST_P(BackendTest, KillDuringABurstLosesNoAnsweredUpload) {
   EXPECT_EQ(standings(top(*reader, "B0")), before);
 }
 
+TEST_P(BackendTest, SigtermFinishesTheRequestsInFlightAndExitsCleanly) {
+  startBackend();
+  auto player = newPlayer("calm", "Calm");
+  std::map<std::string, std::int64_t> answered;
+  int failed = 0;
+  for (int i = 0; i < 300; ++i)
+    player->saveScore("T" + std::to_string(i), "calm", i, [&answered, &failed, i](const Reply& r) {
+      if (r.status == 201) answered["T" + std::to_string(i)] = i;
+      else ++failed;
+    });
+  while (answered.size() < 20) {
+    player->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(backend_->stop(SIGTERM), 0);  // waits for the exit
+  while (player->inFlight() > 0) {
+    player->poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  // A request either was answered, or never reached the stopped server: none half done.
+  EXPECT_EQ(static_cast<int>(answered.size()) + failed, 300);
+  backend_->start();
+  auto reader = newClient();
+  for (const auto& [board, value] : answered) EXPECT_EQ(rank(*reader, board, "calm").body["value"], value) << board;
+}
+
 }  // namespace
 }  // namespace backend::testing
