@@ -41,15 +41,11 @@ class PostgresRepository final : public Repository {
   }
 
   Outcome<void> createUser(const UserRecord& u) override {
-    try {
-      return run([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO users (name, email, password_hash, created_at) VALUES ($1, $2, $3, $4)", u.name,
-                      u.email, u.passwordHash, u.createdAt);
-        w.commit();
-      });
-    } catch (const pqxx::unique_violation&) {
-      return Failure{Failure::Kind::Conflict, "the user name is taken"};
-    }
+    return run([&](pqxx::work& w) {
+      w.exec_params("INSERT INTO users (name, email, password_hash, created_at) VALUES ($1, $2, $3, $4)", u.name,
+                    u.email, u.passwordHash, u.createdAt);
+      w.commit();
+    });
   }
 
   Outcome<std::optional<UserRecord>> findUser(const std::string& name) override {
@@ -82,16 +78,12 @@ class PostgresRepository final : public Repository {
   }
 
   Outcome<void> insertDocument(const Document& d) override {
-    try {
-      return run([&](pqxx::work& w) {
-        w.exec_params("INSERT INTO documents (id, db, collection, owner, json, created_at, updated_at)"
-                      " VALUES ($1, $2, $3, $4, $5, $6, $7)",
-                      d.id, d.database, d.collection, d.owner, d.json, d.createdAt, d.updatedAt);
-        w.commit();
-      });
-    } catch (const pqxx::unique_violation&) {
-      return Failure{Failure::Kind::Conflict, "a document with that id exists"};
-    }
+    return run([&](pqxx::work& w) {
+      w.exec_params("INSERT INTO documents (id, db, collection, owner, json, created_at, updated_at)"
+                    " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+                    d.id, d.database, d.collection, d.owner, d.json, d.createdAt, d.updatedAt);
+      w.commit();
+    });
   }
 
   Outcome<void> putDocument(const Document& d) override {
@@ -276,8 +268,8 @@ class PostgresRepository final : public Repository {
     return slotFrom(r[0]);
   }
 
-  // Runs `work` in a transaction on a pooled connection. Unique violations are left to the
-  // caller, which knows what they mean; every other database error becomes a Failure.
+  // Runs `work` in a transaction on a pooled connection. A unique violation (a name or id
+  // that is taken) becomes a Conflict, every other database error a Storage failure.
   template <class Work>
   Outcome<void> run(Work&& work) {
     std::unique_ptr<pqxx::connection> conn = acquire();
@@ -287,7 +279,7 @@ class PostgresRepository final : public Repository {
       work(w);
     } catch (const pqxx::unique_violation&) {
       release(std::move(conn));
-      throw;
+      return Failure{Failure::Kind::Conflict, "the name or id is taken"};
     } catch (const std::exception& e) {
       release(std::move(conn));
       return storageFailure(e.what());
