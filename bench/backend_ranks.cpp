@@ -133,15 +133,18 @@ void overHttp(const std::string& store, int port, std::size_t users, double runS
   fmt::print("{}_http_goal_met={}\n", store, rate >= 20000 ? 1 : 0);
 }
 
+// `ranks`: "memory", or a Redis URL for the index that several nodes share. With `load`
+// false the store already holds the board.
 void runStore(const std::string& store, const std::string& database, const std::vector<ScoreEntry>& entries,
-              double httpSeconds) {
+              double httpSeconds, const std::string& ranks = "memory", bool load = true) {
   backend::BackendSettings settings;
   settings.database = database;
+  settings.ranks = ranks;
   settings.bind = "127.0.0.1";
   settings.port = 0;
   settings.rateLimit.perSecond = 0;  // one client machine makes all the load here
   settings.threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
-  {
+  if (load) {
     auto repo = backend::openRepository(database);
     if (!repo) {
       fmt::print("{}_error={}\n", store, repo.failure().message);
@@ -208,6 +211,17 @@ int main(int argc, char** argv) {
     fmt::print("postgres_skipped=postgresql-15 is not installed\n");
   } else {
     runStore("postgres", pg, entries, httpSeconds);
+    // The same store with the shared Redis index of a multi-node setup.
+    int redisPort = 46000 + static_cast<int>(getpid() % 10000);
+    std::string startRedis = fmt::format("redis-server --port {} --bind 127.0.0.1 --save '' --daemonize yes --pidfile {}/redis.pid"
+                                         " --dir {} >/dev/null", redisPort, dir.string(), dir.string());
+    if (std::system(startRedis.c_str()) == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      runStore("postgres_redis", pg, entries, httpSeconds, fmt::format("redis://127.0.0.1:{}", redisPort), false);
+      std::system(fmt::format("redis-cli -p {} shutdown nosave >/dev/null 2>&1", redisPort).c_str());
+    } else {
+      fmt::print("postgres_redis_skipped=redis-server is not installed\n");
+    }
     stopPostgres(dir);
   }
   fs::remove_all(dir);

@@ -4,7 +4,9 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <condition_variable>
 #include <mutex>
+#include <vector>
 
 #include "backend/storage/Repository.h"
 
@@ -53,12 +55,14 @@ std::optional<HeldEntry> parseHeld(const std::string& text) {
 
 class RedisRankIndex final : public RankIndex {
  public:
-  explicit RedisRankIndex(redisContext* c) : c_(c) {}
-  ~RedisRankIndex() override { redisFree(c_); }
+  explicit RedisRankIndex(std::vector<redisContext*> pool) : idle_(std::move(pool)) {}
+  ~RedisRankIndex() override {
+    for (redisContext* c : idle_) redisFree(c);
+  }
 
   Outcome<void> put(const ScoreEntry& best) override {
-    std::lock_guard lock(mutex_);
-    auto old = held(best.board, best.user);
+    Borrowed c(*this);
+    auto old = held(c, best.board, best.user);
     if (!old) return old.failure();
     const std::string member = memberOf(best.seq, best.user);
     const std::string heldText = member + "\t" + std::to_string(best.value) + "\t" + best.id;
@@ -71,30 +75,30 @@ class RedisRankIndex final : public RankIndex {
     commands.push_back({"SADD", kBoards, best.board});
     commands.push_back({"EXEC"});
     for (const auto& command : commands)
-      if (auto r = run(command); !r) return r.failure();
+      if (auto r = run(c, command); !r) return r.failure();
     return {};
   }
 
   Outcome<std::optional<RankedEntry>> entryOf(const std::string& board, const std::string& user) override {
-    std::lock_guard lock(mutex_);
-    auto h = held(board, user);
+    Borrowed c(*this);
+    auto h = held(c, board, user);
     if (!h) return h.failure();
     if (!h.value()) return std::optional<RankedEntry>();
     return std::optional<RankedEntry>(RankedEntry{user, h.value()->value, h.value()->seq, h.value()->scoreId, 0});
   }
 
   Outcome<std::vector<RankedEntry>> top(const std::string& board, std::size_t n) override {
-    std::lock_guard lock(mutex_);
+    Borrowed c(*this);
     std::vector<RankedEntry> out;
     if (n == 0) return out;
-    auto members = run({"ZRANGE", orderKey(board), "0", std::to_string(n - 1)});
+    auto members = run(c, {"ZRANGE", orderKey(board), "0", std::to_string(n - 1)});
     if (!members) return members.failure();
     redisReply* list = members.value().get();
     if (list->type != REDIS_REPLY_ARRAY || list->elements == 0) return out;
     std::vector<std::string> command = {"HMGET", usersKey(board)};
     for (std::size_t i = 0; i < list->elements; ++i)
       command.push_back(std::string(list->element[i]->str, list->element[i]->len).substr(21));
-    auto values = run(command);
+    auto values = run(c, command);
     if (!values) return values.failure();
     redisReply* got = values.value().get();
     for (std::size_t i = 0; got->type == REDIS_REPLY_ARRAY && i < got->elements; ++i) {
@@ -106,11 +110,11 @@ class RedisRankIndex final : public RankIndex {
   }
 
   Outcome<std::optional<RankedEntry>> rankOf(const std::string& board, const std::string& user) override {
-    std::lock_guard lock(mutex_);
-    auto h = held(board, user);
+    Borrowed c(*this);
+    auto h = held(c, board, user);
     if (!h) return h.failure();
     if (!h.value()) return std::optional<RankedEntry>();
-    auto rank = run({"ZRANK", orderKey(board), h.value()->member});
+    auto rank = run(c, {"ZRANK", orderKey(board), h.value()->member});
     if (!rank) return rank.failure();
     if (rank.value()->type != REDIS_REPLY_INTEGER) return std::optional<RankedEntry>();
     return std::optional<RankedEntry>(
@@ -118,13 +122,13 @@ class RedisRankIndex final : public RankIndex {
   }
 
   Outcome<std::vector<std::pair<std::string, std::int64_t>>> boardSizes() override {
-    std::lock_guard lock(mutex_);
+    Borrowed c(*this);
     std::vector<std::pair<std::string, std::int64_t>> out;
-    auto boards = run({"SMEMBERS", kBoards});
+    auto boards = run(c, {"SMEMBERS", kBoards});
     if (!boards) return boards.failure();
     for (std::size_t i = 0; i < boards.value()->elements; ++i) {
       std::string name(boards.value()->element[i]->str, boards.value()->element[i]->len);
-      auto size = run({"ZCARD", orderKey(name)});
+      auto size = run(c, {"ZCARD", orderKey(name)});
       if (!size) return size.failure();
       out.emplace_back(name, size.value()->integer);
     }
@@ -135,22 +139,22 @@ class RedisRankIndex final : public RankIndex {
   // Otherwise whatever a broken earlier fill left is cleared, and the store's best entries
   // go in, many commands to a round trip.
   Outcome<void> rebuild(Repository& store) override {
-    std::lock_guard lock(mutex_);
-    auto built = run({"EXISTS", kBuilt});
+    Borrowed c(*this);
+    auto built = run(c, {"EXISTS", kBuilt});
     if (!built) return built.failure();
     if (built.value()->integer == 1) return {};
-    auto boards = run({"SMEMBERS", kBoards});
+    auto boards = run(c, {"SMEMBERS", kBoards});
     if (!boards) return boards.failure();
     for (std::size_t i = 0; i < boards.value()->elements; ++i) {
       std::string name(boards.value()->element[i]->str, boards.value()->element[i]->len);
-      if (auto r = run({"DEL", orderKey(name), usersKey(name)}); !r) return r.failure();
+      if (auto r = run(c, {"DEL", orderKey(name), usersKey(name)}); !r) return r.failure();
     }
-    if (auto r = run({"DEL", kBoards}); !r) return r.failure();
+    if (auto r = run(c, {"DEL", kBoards}); !r) return r.failure();
 
     std::vector<std::vector<std::string>> batch;
     Outcome<void> written;
     auto flush = [&] {
-      if (written) written = pipeline(batch);
+      if (written) written = pipeline(c, batch);
       batch.clear();
     };
     auto read = store.forEachBestScore([&](const ScoreEntry& e) {
@@ -163,12 +167,36 @@ class RedisRankIndex final : public RankIndex {
     flush();
     if (!read) return read;
     if (!written) return written;
-    if (auto r = run({"SET", kBuilt, "1"}); !r) return r.failure();
+    if (auto r = run(c, {"SET", kBuilt, "1"}); !r) return r.failure();
     return {};
   }
 
  private:
-  Outcome<Reply> run(const std::vector<std::string>& args) {
+  // One connection of the pool, for the length of one operation.
+  class Borrowed {
+   public:
+    explicit Borrowed(RedisRankIndex& index) : index_(index) {
+      std::unique_lock lock(index_.mutex_);
+      index_.available_.wait(lock, [this] { return !index_.idle_.empty(); });
+      context_ = index_.idle_.back();
+      index_.idle_.pop_back();
+    }
+    ~Borrowed() {
+      {
+        std::lock_guard lock(index_.mutex_);
+        index_.idle_.push_back(context_);
+      }
+      index_.available_.notify_one();
+    }
+    redisContext* get() const { return context_; }
+
+   private:
+    RedisRankIndex& index_;
+    redisContext* context_ = nullptr;
+  };
+
+  static Outcome<Reply> run(const Borrowed& b, const std::vector<std::string>& args) {
+    redisContext* c_ = b.get();
     std::vector<const char*> argv;
     std::vector<std::size_t> lengths;
     for (const std::string& a : args) {
@@ -182,7 +210,8 @@ class RedisRankIndex final : public RankIndex {
   }
 
   // Sends every command, then reads every reply.
-  Outcome<void> pipeline(const std::vector<std::vector<std::string>>& commands) {
+  static Outcome<void> pipeline(const Borrowed& b, const std::vector<std::vector<std::string>>& commands) {
+    redisContext* c_ = b.get();
     for (const auto& args : commands) {
       std::vector<const char*> argv;
       std::vector<std::size_t> lengths;
@@ -202,20 +231,21 @@ class RedisRankIndex final : public RankIndex {
     return {};
   }
 
-  Outcome<std::optional<HeldEntry>> held(const std::string& board, const std::string& user) {
-    auto r = run({"HGET", usersKey(board), user});
+  static Outcome<std::optional<HeldEntry>> held(const Borrowed& c, const std::string& board, const std::string& user) {
+    auto r = run(c, {"HGET", usersKey(board), user});
     if (!r) return r.failure();
     if (r.value()->type != REDIS_REPLY_STRING) return std::optional<HeldEntry>();
     return parseHeld(std::string(r.value()->str, r.value()->len));
   }
 
   std::mutex mutex_;
-  redisContext* c_;
+  std::condition_variable available_;
+  std::vector<redisContext*> idle_;
 };
 
 }  // namespace
 
-Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url) {
+Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url, int connections) {
   std::string rest = url.starts_with("redis://") ? url.substr(8) : url;
   std::string db;
   if (auto slash = rest.find('/'); slash != std::string::npos) {
@@ -231,18 +261,26 @@ Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url) {
     return Failure{Failure::Kind::Invalid, "bad redis address " + url};
   }
   timeval timeout{2, 0};
-  redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
-  if (c == nullptr || c->err) {
-    std::string why = c ? c->errstr : "out of memory";
-    redisFree(c);
-    return storageFailure("cannot reach redis at " + host + ":" + std::to_string(port) + ": " + why);
+  std::vector<redisContext*> pool;
+  auto fail = [&pool](std::string why) {
+    for (redisContext* c : pool) redisFree(c);
+    return storageFailure(std::move(why));
+  };
+  for (int i = 0; i < connections; ++i) {
+    redisContext* c = redisConnectWithTimeout(host.c_str(), port, timeout);
+    if (c == nullptr || c->err) {
+      std::string why = c ? c->errstr : "out of memory";
+      redisFree(c);
+      return fail("cannot reach redis at " + host + ":" + std::to_string(port) + ": " + why);
+    }
+    pool.push_back(c);
+    redisSetTimeout(c, timeout);
+    if (!db.empty()) {
+      Reply r(static_cast<redisReply*>(redisCommand(c, "SELECT %s", db.c_str())));
+      if (!r || r->type == REDIS_REPLY_ERROR) return fail("redis: cannot select database " + db);
+    }
   }
-  redisSetTimeout(c, timeout);
-  auto index = std::make_unique<RedisRankIndex>(c);
-  if (!db.empty()) {
-    Reply r(static_cast<redisReply*>(redisCommand(c, "SELECT %s", db.c_str())));
-    if (!r || r->type == REDIS_REPLY_ERROR) return storageFailure("redis: cannot select database " + db);
-  }
+  auto index = std::make_unique<RedisRankIndex>(std::move(pool));
   return std::unique_ptr<RankIndex>(std::move(index));
 }
 

@@ -10,7 +10,8 @@
 
 namespace backend {
 
-// `url` is "redis://HOST:PORT" (optionally with "/DB").
-Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url);
+// `url` is "redis://HOST:PORT" (optionally with "/DB"); `connections` serve the request
+// threads side by side.
+Outcome<std::unique_ptr<RankIndex>> openRedisRankIndex(const std::string& url, int connections = 8);
 
 }  // namespace backend

@@ -378,18 +378,22 @@ std::vector<BoardRow> BackendService::boardRows(const std::string& board, std::s
 
 Outcome<std::vector<Document>> BackendService::documentsOf(const std::string& database, const std::string& collection,
                                                            const std::string& owner) {
-  // Beside other nodes (a shared rank index) another node may change a document at any time.
-  if (settings_.ranks != "memory") return store_->documentsOf(database, collection, owner);
+  // Alone, this node sees every change and forgets a user's documents when they change.
+  // Beside other nodes (a shared rank index) another node may change them at any time, so
+  // what is read is kept only for a moment: a name shows a second late at worst.
+  const bool shared = settings_.ranks != "memory";
+  const auto now = std::chrono::steady_clock::now();
   const std::string key = database + '\x1f' + collection + '\x1f' + owner;
   {
     std::lock_guard lock(cacheMutex_);
-    if (auto it = documents_.find(key); it != documents_.end()) return it->second;
+    if (auto it = documents_.find(key); it != documents_.end() && (!shared || now - it->second.readAt < std::chrono::seconds(1)))
+      return it->second.documents;
   }
   auto read = store_->documentsOf(database, collection, owner);
   if (!read) return read;
   std::lock_guard lock(cacheMutex_);
   if (documents_.size() > 100000) documents_.clear();
-  documents_[key] = read.value();
+  documents_[key] = {read.value(), now};
   return read;
 }
 

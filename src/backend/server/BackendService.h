@@ -4,6 +4,7 @@
 // answer is a status and a JSON body. The caller (the user a valid session belongs to) has
 // been checked before a user operation is called; operations that touch one user's data
 // refuse any other caller.
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -92,7 +93,11 @@ class BackendService {
 
   std::mutex cacheMutex_;  // sessions and documents read often and change rarely
   std::unordered_map<std::string, std::string> sessions_;
-  std::unordered_map<std::string, std::vector<Document>> documents_;
+  struct CachedDocuments {
+    std::vector<Document> documents;
+    std::chrono::steady_clock::time_point readAt;
+  };
+  std::unordered_map<std::string, CachedDocuments> documents_;
 };
 
 // 24 random hex digits: ids of documents and score entries.
