@@ -28,6 +28,27 @@ TEST(EmbeddedBackend, ServesOnLoopbackFromTheDataDirectoryAndKeepsAccounts) {
   EXPECT_EQ(await(client, [&](auto done) { client.userRanking("W2024", "player", done); }).body["value"], 75);
 }
 
+TEST(EmbeddedBackend, NeitherPasswordsNorSessionsAreStoredInTheClear) {
+  TempDir data;
+  std::string session;
+  {
+    auto embedded = EmbeddedBackend::start(data.path(), 0);
+    ASSERT_TRUE(embedded);
+    BackendClient client({.address = embedded.value()->address()});
+    Reply made = await(client, [&](auto done) { client.createUser("player", "Tr3asure-Map", "", done); });
+    ASSERT_EQ(made.status, 201);
+    session = made.body["sessionId"];
+  }
+  std::string stored;
+  for (const char* name : {"backend.db", "backend.db-wal"}) {
+    std::ifstream in(data.path() / name, std::ios::binary);
+    stored.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_NE(stored.find("$argon2id$"), std::string::npos);
+  EXPECT_EQ(stored.find("Tr3asure-Map"), std::string::npos);
+  EXPECT_EQ(stored.find(session), std::string::npos);
+}
+
 TEST(EmbeddedBackend, AClientNeverWaitsForAnAbsentBackend) {
   // Nothing listens on the port: the call returns at once and the reply says so later.
   BackendClient client({.address = "127.0.0.1:" + std::to_string(freePort()), .timeoutSeconds = 1.0});
