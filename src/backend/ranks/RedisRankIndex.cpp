@@ -23,6 +23,22 @@ const std::string kPrefix = "salvo:";
 const std::string kBoards = kPrefix + "boards";
 const std::string kBuilt = kPrefix + "ranks-built";
 
+// Top N and one user's rank each in one round trip: the hash lookups run inside Redis.
+// A member is the 20-digit seq, ':', then the user name (from character 22 in Lua's count).
+constexpr const char* kTopScript = R"(
+local members = redis.call('ZRANGE', KEYS[1], 0, ARGV[1])
+if #members == 0 then return {} end
+local users = {}
+for i, m in ipairs(members) do users[i] = string.sub(m, 22) end
+return redis.call('HMGET', KEYS[2], unpack(users)))";
+constexpr const char* kRankScript = R"(
+local held = redis.call('HGET', KEYS[2], ARGV[1])
+if not held then return false end
+local member = string.sub(held, 1, string.find(held, '\t', 1, true) - 1)
+local rank = redis.call('ZRANK', KEYS[1], member)
+if not rank then return false end
+return {held, rank})";
+
 std::string orderKey(const std::string& board) { return kPrefix + "order:" + board; }
 std::string usersKey(const std::string& board) { return kPrefix + "users:" + board; }
 
@@ -91,19 +107,12 @@ class RedisRankIndex final : public RankIndex {
     Borrowed c(*this);
     std::vector<RankedEntry> out;
     if (n == 0) return out;
-    auto members = run(c, {"ZRANGE", orderKey(board), "0", std::to_string(n - 1)});
-    if (!members) return members.failure();
-    redisReply* list = members.value().get();
-    if (list->type != REDIS_REPLY_ARRAY || list->elements == 0) return out;
-    std::vector<std::string> command = {"HMGET", usersKey(board)};
-    for (std::size_t i = 0; i < list->elements; ++i)
-      command.push_back(std::string(list->element[i]->str, list->element[i]->len).substr(21));
-    auto values = run(c, command);
-    if (!values) return values.failure();
-    redisReply* got = values.value().get();
-    for (std::size_t i = 0; got->type == REDIS_REPLY_ARRAY && i < got->elements; ++i) {
-      if (got->element[i]->type != REDIS_REPLY_STRING) continue;
-      auto h = parseHeld(std::string(got->element[i]->str, got->element[i]->len));
+    auto got = run(c, {"EVAL", kTopScript, "2", orderKey(board), usersKey(board), std::to_string(n - 1)});
+    if (!got) return got.failure();
+    redisReply* list = got.value().get();
+    for (std::size_t i = 0; list->type == REDIS_REPLY_ARRAY && i < list->elements; ++i) {
+      if (list->element[i]->type != REDIS_REPLY_STRING) continue;
+      auto h = parseHeld(std::string(list->element[i]->str, list->element[i]->len));
       if (h) out.push_back({h->user(), h->value, h->seq, h->scoreId, static_cast<std::int64_t>(out.size() + 1)});
     }
     return out;
@@ -111,14 +120,15 @@ class RedisRankIndex final : public RankIndex {
 
   Outcome<std::optional<RankedEntry>> rankOf(const std::string& board, const std::string& user) override {
     Borrowed c(*this);
-    auto h = held(c, board, user);
-    if (!h) return h.failure();
-    if (!h.value()) return std::optional<RankedEntry>();
-    auto rank = run(c, {"ZRANK", orderKey(board), h.value()->member});
-    if (!rank) return rank.failure();
-    if (rank.value()->type != REDIS_REPLY_INTEGER) return std::optional<RankedEntry>();
-    return std::optional<RankedEntry>(
-        RankedEntry{user, h.value()->value, h.value()->seq, h.value()->scoreId, rank.value()->integer + 1});
+    auto got = run(c, {"EVAL", kRankScript, "2", orderKey(board), usersKey(board), user});
+    if (!got) return got.failure();
+    redisReply* r = got.value().get();
+    if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[0]->type != REDIS_REPLY_STRING ||
+        r->element[1]->type != REDIS_REPLY_INTEGER)
+      return std::optional<RankedEntry>();
+    auto h = parseHeld(std::string(r->element[0]->str, r->element[0]->len));
+    if (!h) return std::optional<RankedEntry>();
+    return std::optional<RankedEntry>(RankedEntry{user, h->value, h->seq, h->scoreId, r->element[1]->integer + 1});
   }
 
   Outcome<std::vector<std::pair<std::string, std::int64_t>>> boardSizes() override {
