@@ -30,7 +30,8 @@ SlotRecord slotFrom(const pqxx::row& r) {
 
 class PostgresRepository final : public Repository {
  public:
-  explicit PostgresRepository(std::vector<std::unique_ptr<pqxx::connection>> pool) : idle_(std::move(pool)) {}
+  PostgresRepository(std::string url, std::vector<std::unique_ptr<pqxx::connection>> pool)
+      : url_(std::move(url)), idle_(std::move(pool)) {}
 
   Outcome<void> setUp() {
     return run([](pqxx::work& w) {
@@ -274,7 +275,8 @@ class PostgresRepository final : public Repository {
   Outcome<void> run(Work&& work) {
     std::unique_ptr<pqxx::connection> conn = acquire();
     try {
-      if (!conn->is_open()) conn->activate();
+      // A connection the server dropped (a restart) is made anew.
+      if (!conn->is_open()) conn = std::make_unique<pqxx::connection>(url_);
       pqxx::work w(*conn);
       work(w);
     } catch (const pqxx::unique_violation&) {
@@ -304,6 +306,7 @@ class PostgresRepository final : public Repository {
     available_.notify_one();
   }
 
+  std::string url_;
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<std::unique_ptr<pqxx::connection>> idle_;
@@ -318,7 +321,7 @@ Outcome<std::unique_ptr<Repository>> openPostgresRepository(const std::string& u
   } catch (const std::exception& e) {
     return storageFailure(std::string("cannot connect to PostgreSQL: ") + e.what());
   }
-  auto repo = std::make_unique<PostgresRepository>(std::move(pool));
+  auto repo = std::make_unique<PostgresRepository>(url, std::move(pool));
   if (auto ready = repo->setUp(); !ready) return storageFailure("PostgreSQL: " + ready.failure().message);
   return std::unique_ptr<Repository>(std::move(repo));
 }
