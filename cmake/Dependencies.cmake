@@ -10,6 +10,11 @@ find_package(CLI11 REQUIRED)
 
 pkg_check_modules(ENET REQUIRED IMPORTED_TARGET libenet)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+# The backend: HTTP (not header-only on Debian; its cflags carry the library's build defines),
+# PostgreSQL through libpqxx 6.x, Redis through hiredis.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 
 # Bullet: CMake's own module; Debian's config file is broken.
 find_package(Bullet REQUIRED MODULE)

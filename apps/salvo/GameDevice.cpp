@@ -10,6 +10,30 @@
 
 namespace salvo {
 
+namespace {
+
+// The named backend, else this machine's own, as the relay. The game's online services
+// find where to send their requests in the device's backend::ClientOptions.
+void startBackend(GameDevice& game, const std::filesystem::path& dataDir) {
+  const platform::NetworkSettings& net = game.settings.network;
+  backend::ClientOptions& client = game.device->local<backend::ClientOptions>();
+  if (!net.backendApiKey.empty()) client.credentials.apiKey = net.backendApiKey;
+  if (!net.backendSecretKey.empty()) client.credentials.secretKey = net.backendSecretKey;
+  client.address = net.backend;
+  if (!client.address.empty()) return;
+  auto port = static_cast<std::uint16_t>(net.embeddedBackendPort);
+  auto started = backend::EmbeddedBackend::start(dataDir, port);
+  if (started) {
+    game.backend = std::move(started.value());
+    client.address = game.backend->address();
+  } else {
+    client.address = "127.0.0.1:" + std::to_string(port);
+    game.device->log().info("no backend of our own ({}): using the one on port {}", started.failure().message, port);
+  }
+}
+
+}  // namespace
+
 engine::Result<GameDevice> makeGameDevice(const GameOptions& options, const platform::Environment& env) {
   GameDevice game;
   auto settings = platform::loadSettings(options.configFile, env);
@@ -50,6 +74,7 @@ engine::Result<GameDevice> makeGameDevice(const GameOptions& options, const plat
                                                  .log = device.log().clone("net"),
                                                  .relayKey = relayKey,
                                                  .knownRelays = dataDir.value() / "known_relays"});
+  startBackend(game, dataDir.value());
 
   game::registerGameContent(device, platform::contentDirectory(env));
   return game;

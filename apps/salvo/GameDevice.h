@@ -8,6 +8,8 @@
 #include <string>
 
 #include "EmbeddedRelay.h"
+#include "backend/client/BackendClient.h"
+#include "backend/server/EmbeddedBackend.h"
 #include "engine/core/Device.h"
 #include "engine/core/Result.h"
 #include "platform/Paths.h"
@@ -27,6 +29,7 @@ struct GameDevice {
   platform::Settings settings;
   std::unique_ptr<EmbeddedRelay> relay;  // null when playing on another machine's relay
   std::string relayAddress;
+  std::unique_ptr<backend::EmbeddedBackend> backend;  // null when a shared backend is named
   std::unique_ptr<engine::Device> device;
 };
 

@@ -85,6 +85,10 @@ engine::Result<void> readSecureStore(const SectionReader& in, Settings& settings
 engine::Result<void> readNetwork(const SectionReader& in, Settings& settings) {
   if (auto done = in.text("relay", settings.network.relay); !done) return done;
   if (auto done = in.integer("embedded_relay_port", settings.network.embeddedRelayPort, 0, 65535); !done) return done;
+  if (auto done = in.text("backend", settings.network.backend); !done) return done;
+  if (auto done = in.text("backend_api_key", settings.network.backendApiKey); !done) return done;
+  if (auto done = in.text("backend_secret_key", settings.network.backendSecretKey); !done) return done;
+  if (auto done = in.integer("embedded_backend_port", settings.network.embeddedBackendPort, 0, 65535); !done) return done;
   if (auto done = in.flag("lan_play", settings.network.lanPlay); !done) return done;
   if (!in.has("relay_key")) return {};
   settings.network.relayKey.emplace();

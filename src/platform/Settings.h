@@ -29,12 +29,19 @@ struct SecureStoreSettings {
 // "network": "relay" ("host:port" of the room relay; empty: the game starts its own relay
 // on loopback, which other machines on the LAN can join) and "embedded_relay_port" (0: any
 // free port, for tests that run several games side by side).
+// "backend" ("host:port" of salvo-backend; empty: the game runs one inside its process on
+// loopback, its file in the data directory), "embedded_backend_port" (0: any free port) and
+// "backend_api_key" / "backend_secret_key" (empty: the build's own pair).
 struct NetworkSettings {
   std::string relay;
   int embeddedRelayPort = 7350;
   bool lanPlay = false;  // "lan_play": the game's own relay listens on every address, not loopback only
   // "relay_key": the relay's identity key, 64 hex digits; unset: trusted on first use.
   std::optional<std::array<std::uint8_t, 32>> relayKey;
+  std::string backend;
+  int embeddedBackendPort = 7352;
+  std::string backendApiKey;
+  std::string backendSecretKey;
 };
 
 // "window": "width", "height" (pixels) and "fullscreen".

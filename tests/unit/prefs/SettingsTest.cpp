@@ -58,6 +58,11 @@ TEST(Settings, NetworkAndWindowKeys) {
   const auto none = platform::parseSettings("{}", "t");
   EXPECT_EQ(none->network.relay, "") << "no relay named: the game runs its own";
   EXPECT_FALSE(none->network.lanPlay) << "the game's own relay is for this machine only";
+  EXPECT_EQ(none->network.backend, "") << "no backend named: the game runs its own";
+  EXPECT_EQ(none->network.embeddedBackendPort, 7352);
+  const auto shared = platform::parseSettings(R"({"network": {"backend": "boards.example:7352"}})", "t");
+  ASSERT_TRUE(shared);
+  EXPECT_EQ(shared->network.backend, "boards.example:7352");
   EXPECT_EQ(none->window.width, 1280);
 }
 
@@ -81,6 +86,8 @@ TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
       {R"({"network": {"embedded_relay_port": -1}})", "network.embedded_relay_port must be a whole number"},
       {R"({"network": {"relay_key": "abc"}})", "network.relay_key must be 64 hex digits"},
       {R"({"network": {"lan_play": "yes"}})", "network.lan_play must be true or false"},
+      {R"({"network": {"backend": 7352}})", "network.backend must be a string"},
+      {R"({"network": {"embedded_backend_port": 65536}})", "network.embedded_backend_port must be a whole number"},
       {R"({"window": {"width": "wide"}})", "window.width must be a whole number"},
       {R"({"window": {"fullscreen": 1}})", "window.fullscreen must be true or false"},
   };
