@@ -6,7 +6,9 @@
 
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
+#include "game/match/PhotonTeam.h"
 #include "game/shared/App42Data.h"
+#include "game/shared/SceneInstance.h"
 #include "game/shared/PhotonNetwork.h"
 
 namespace game {
@@ -29,7 +31,10 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     if (s.templateName.empty()) s.templateName = o->name();
     s.active = o->activeInHierarchy();
     s.position = o->transform().position();
-    if (auto* ship = o->GetComponent<ShipController>()) s.health = ship->CurentHealth();
+    if (auto* ship = o->GetComponent<ShipController>()) {
+      s.health = ship->CurentHealth();
+      s.team = ship->Team;
+    }
     if (auto* stats = o->GetComponent<ShipGameStats>()) {
       s.name = stats->Name;
       s.points = stats->Points();
@@ -38,12 +43,19 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     }
     report.ships.push_back(std::move(s));
   }
+  if (PhotonTeam* team = SceneInstance<PhotonTeam>::get(device)) {
+    report.teamBattle = true;
+    for (const TeamEntry& e : team->TeamRed) report.red.push_back(e->PhotonID);
+    for (const TeamEntry& e : team->TeamBlue) report.blue.push_back(e->PhotonID);
+    if (team->winner()) report.winner = static_cast<int>(*team->winner());
+  }
   return report;
 }
 
 nlohmann::json BattleReport::toJson() const {
   nlohmann::json ships = nlohmann::json::array();
-  for (const Ship& s : this->ships)
+  auto side = [](int team) { return team == 0 ? "red" : "blue"; };
+  for (const Ship& s : this->ships) {
     ships.push_back({{"view", s.view},
                      {"template", s.templateName},
                      {"name", s.name},
@@ -53,7 +65,14 @@ nlohmann::json BattleReport::toJson() const {
                      {"points", s.points},
                      {"kills", s.kills},
                      {"deaths", s.deaths}});
-  return {{"server_time", serverTime}, {"local_actor", localActor}, {"master_actor", masterActor}, {"ships", ships}};
+    if (teamBattle) ships.back()["team"] = side(s.team);
+  }
+  nlohmann::json out = {{"server_time", serverTime}, {"local_actor", localActor}, {"master_actor", masterActor}, {"ships", ships}};
+  if (teamBattle) {
+    out["teams"] = {{"red", red}, {"blue", blue}};
+    out["winner"] = winner ? nlohmann::json(side(*winner)) : nlohmann::json(nullptr);
+  }
+  return out;
 }
 
 std::string BattleReport::scoreboardText() const {
