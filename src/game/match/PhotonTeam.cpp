@@ -189,7 +189,10 @@ void PhotonTeam::addEntry(TeamEntry entry) {
   allPlayers.push_back(std::move(entry));
   if (teamsFormed_) rebuildTeams();
   refreshList();
-  if (static_cast<int>(allPlayers.size()) == NumberOfPlayers) StartCoroutine(startGameCounter());
+  if (static_cast<int>(allPlayers.size()) == NumberOfPlayers) {
+    ++startCounters_;
+    StartCoroutine(startGameCounter());
+  }
 }
 
 void PhotonTeam::removeAi(int photonId) {

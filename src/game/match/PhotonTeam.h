@@ -66,6 +66,8 @@ class PhotonTeam final : public engine::Component, public NetworkEvents, public 
   bool battleStarted() const { return battleStarted_; }
   // This device's player is a member of a team.
   bool isMember() const;
+  // How many start counters this device has started (one per time the list became full).
+  int startCounters() const { return startCounters_; }
 
   // ---- TeamRecords
   void SetScore(int team, int photonId, int score) override;
@@ -124,6 +126,7 @@ class PhotonTeam final : public engine::Component, public NetworkEvents, public 
   std::optional<TeamSide> winner_;
   bool handingOver_ = false;  // a master hand-over for a slow ping awaits its answer
   bool fillTimerRunning_ = false;
+  int startCounters_ = 0;
 };
 
 }  // namespace game
