@@ -142,6 +142,36 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
   EXPECT_TRUE(watching(b)) << "Bram sank and watches a live ship";
 }
 
+// The start counter runs each time an addition brings the list to exactly its size: not for
+// an addition past it, again after the list shrank and filled up once more.
+TEST_F(TeamBattleSimTest, EveryAdditionThatFillsTheListExactlyStartsACounter) {
+  Device& a = world.addDevice("a", {.latency = 0.04}, 0.0, [](Device& d) {
+    registerGameContent(d, platform::contentDirectory(platform::processEnvironment()));
+    startTeamBattle(d, {}, {.players = 3, .fillStepSeconds = 600.0f});  // no AI entries of its own
+  });
+  ASSERT_TRUE(world.runUntil([&] { return a.local<PhotonNetwork>().inRoom() && teamOf(a).allPlayers.size() == 1; }, 5));
+  Device::Scope scope(a);
+  PhotonTeam& team = teamOf(a);
+  const PhotonMessageInfo fromMaster{.sender = a.local<PhotonNetwork>().localActor()};
+  struct Step {
+    int add;  // an AI entry with this id, or 0: remove the last one added
+    std::size_t listSize;
+    int counters;
+  } steps[] = {{-1, 2, 0}, {-2, 3, 1}, {-3, 4, 1}, {0, 3, 1}, {0, 2, 1}, {-4, 3, 2}, {-5, 4, 2}};
+  std::vector<int> added;
+  for (const Step& s : steps) {
+    if (s.add) {
+      team.updateMyData(s.add, "Ai", "nina", true, fromMaster);
+      added.push_back(s.add);
+    } else {
+      team.removeAi(added.back());
+      added.pop_back();
+    }
+    EXPECT_EQ(team.allPlayers.size(), s.listSize) << "after " << s.add;
+    EXPECT_EQ(team.startCounters(), s.counters) << "after " << s.add;
+  }
+}
+
 TEST_F(TeamBattleSimTest, AMemberWhoLeavesBeforeSinkingNoLongerBlocksTheEnd) {
   Device& a = world.addDevice("a", {.latency = 0.04}, 0.0, player("ANNE", "black_pearl", 3));
   ASSERT_TRUE(world.runUntil([&] { return a.local<PhotonNetwork>().inRoom(); }, 5));
