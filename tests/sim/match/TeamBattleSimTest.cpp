@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/core/Engine.h"
+#include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
 #include "game/match/BattleMap.h"
@@ -216,6 +217,12 @@ TEST_F(TeamBattleSimTest, APlayerWhoEntersAfterTheTeamsFormedGetsNoShipAndWatche
     EXPECT_EQ(bram->Team, 1) << "the late device knows each ship's side";
     EXPECT_EQ(bram->GetComponent<ShipGameStats>()->Name, "BRAM");
     EXPECT_TRUE(bram->isSailing()) << "ships sail on the late device, not frozen where they were made";
+    for (int id : {1, 2}) {
+      auto* plate = shipOf(c, id)->GetComponent<GuiFollow>();
+      ASSERT_TRUE(plate && plate->PlayerNameTxt);
+      engine::Color name = plate->PlayerNameTxt->color();
+      EXPECT_GT(id == 1 ? name.r : name.b, 0.8f) << "the plate shows the side's colour, member " << id;
+    }
   }
   EXPECT_TRUE(watching(c));
 
