@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "engine/core/Engine.h"
+#include "engine/input/Input.h"
 #include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
@@ -120,6 +122,12 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
     }
   }
 
+  // Points before the end: the winners are paid twice theirs, the losers nothing.
+  for (auto [d, id, points] : {std::tuple{&a, 1, 10}, std::tuple{&b, 2, 7}}) {
+    Device::Scope scope(*d);
+    shipOf(*d, id)->GetComponent<ShipGameStats>()->AddPoints(points);
+  }
+
   // Blue is sunk one by one (one life each): nothing ends until the last of them.
   const int blueAi = teamOf(a).TeamBlue.back()->PhotonID;
   sink(b, 2);
@@ -141,6 +149,12 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
     EXPECT_FALSE(App42Data::of(*d).IS_CONNECTION_OK) << "steering and guns stop at the end";
   }
   EXPECT_TRUE(watching(b)) << "Bram sank and watches a live ship";
+
+  world.run(6.0f);  // the bonus comes 3 s after the end and flies for 2
+  for (auto [d, gold] : {std::pair{&a, 20}, std::pair{&b, 0}}) {
+    Device::Scope scope(*d);
+    EXPECT_EQ(SecurePlayerPrefs::Get(keys::ZLATO), gold) << d->name();
+  }
 }
 
 // The start counter runs each time an addition brings the list to exactly its size: not for
@@ -224,6 +238,16 @@ TEST_F(TeamBattleSimTest, APlayerWhoEntersAfterTheTeamsFormedGetsNoShipAndWatche
       EXPECT_GT(id == 1 ? name.r : name.b, 0.8f) << "the plate shows the side's colour, member " << id;
     }
   }
+  EXPECT_TRUE(watching(c));
+
+  // A tap on the water moves the camera on to another ship.
+  auto* spectator = c.scene().FindObjectOfType<TeamSpectator>();
+  GameObject* first = spectator->Watched.get();
+  Input::of(c).TouchDown(0, {20, 20});
+  world.frame();
+  Input::of(c).TouchUp(0, {20, 20});
+  world.run(0.2f);
+  EXPECT_NE(spectator->Watched.get(), first);
   EXPECT_TRUE(watching(c));
 
   // Blue's only member sinks: the late device ends the battle with the others.
