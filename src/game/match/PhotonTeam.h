@@ -13,6 +13,9 @@
 // earn twice their score in gold.
 //
 // A player who enters once the teams are formed gets no ship: he is told so and watches.
+//
+// PhotonTeam.cpp holds the room's life; PhotonTeamConnection.cpp the lobby, the ping check
+// and the status line.
 #include <optional>
 #include <string>
 #include <string_view>

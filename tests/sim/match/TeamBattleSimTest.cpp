@@ -123,7 +123,8 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
   }
 
   // Points before the end: the winners are paid twice theirs, the losers nothing.
-  for (auto [d, id, points] : {std::tuple{&a, 1, 10}, std::tuple{&b, 2, 7}}) {
+  const int redAi = teamOf(a).TeamRed.back()->PhotonID;
+  for (auto [d, id, points] : {std::tuple{&a, 1, 10}, std::tuple{&b, 2, 7}, std::tuple{&a, redAi, 15}}) {
     Device::Scope scope(*d);
     shipOf(*d, id)->GetComponent<ShipGameStats>()->AddPoints(points);
   }
@@ -149,6 +150,22 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
     EXPECT_FALSE(App42Data::of(*d).IS_CONNECTION_OK) << "steering and guns stop at the end";
   }
   EXPECT_TRUE(watching(b)) << "Bram sank and watches a live ship";
+
+  // The score board: red by score, then blue; the local player's row stands out.
+  {
+    Device::Scope scope(a);
+    TeamUiBattle& board = *TeamUiBattle::Instance();
+    auto row = [&](std::size_t i) {
+      std::vector<std::string> texts;
+      for (const char* column : {"Name", "Score", "Kills", "Deaths"}) texts.push_back(board.rowText(i, column)->text());
+      return texts;
+    };
+    const std::string mine = "<color=darkblue>", end = "</color>";
+    EXPECT_EQ(row(0), (std::vector<std::string>{"Ai", "15", "0", "0"}));
+    EXPECT_EQ(row(1), (std::vector<std::string>{mine + "ANNE" + end, mine + "10" + end, mine + "0" + end, mine + "0" + end}));
+    EXPECT_EQ(row(2), (std::vector<std::string>{"BRAM", "7", "0", "1"}));
+    EXPECT_EQ(row(3), (std::vector<std::string>{"Ai", "0", "0", "1"}));
+  }
 
   world.run(6.0f);  // the bonus comes 3 s after the end and flies for 2
   for (auto [d, gold] : {std::pair{&a, 20}, std::pair{&b, 0}}) {
