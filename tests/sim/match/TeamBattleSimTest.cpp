@@ -102,8 +102,14 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
   EXPECT_EQ(teamOf(a).TeamRed.front()->PhotonID, 1);
   EXPECT_EQ(teamOf(a).TeamBlue.front()->PhotonID, 2);
 
-  // Three seconds after the teams: every ship afloat, at its side's place, on its side.
-  ASSERT_TRUE(world.runUntil([&] { return startedOn({&a, &b}); }, 6));
+  // About three seconds after the teams were sent every ship is put into play: a player waits
+  // three seconds plus the travel time of his "startGame" after it arrives.
+  const double formedAt = world.relayTime();
+  ASSERT_TRUE(world.runUntil([&] { return teamOf(a).battleStarted(); }, 6));
+  const double startedOnMaster = world.relayTime();
+  ASSERT_TRUE(world.runUntil([&] { return teamOf(b).battleStarted(); }, 6));
+  EXPECT_NEAR(startedOnMaster - formedAt, 3.0, 0.2);
+  EXPECT_NEAR(world.relayTime() - startedOnMaster, 0.0, 0.3);
   world.run(0.5f);
   for (Device* d : {&a, &b}) {
     Device::Scope scope(*d);
