@@ -187,7 +187,10 @@ void PhotonTeam::removeAi(int photonId) {
 void PhotonTeam::refreshList() {
   TeamUiBattle* list = TeamUiBattle::Instance();
   if (!list) return;
-  if (teamsFormed_)
+  // Once the battle runs the rows are the score board, ordered by score.
+  if (battleStarted_)
+    ShowGameStats();
+  else if (teamsFormed_)
     list->ShowTeamColor();
   else
     list->UpdateList();

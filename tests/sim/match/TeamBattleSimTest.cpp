@@ -178,6 +178,20 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
     Device::Scope scope(*d);
     EXPECT_EQ(SecurePlayerPrefs::Get(keys::ZLATO), gold) << d->name();
   }
+
+  // A player leaving after the end leaves the score board as it was.
+  {
+    Device::Scope scope(b);
+    b.local<PhotonNetwork>().Disconnect();
+  }
+  world.run(1.0f);
+  {
+    Device::Scope scope(a);
+    TeamUiBattle& board = *TeamUiBattle::Instance();
+    EXPECT_EQ(board.rowText(0, "Name")->text(), "Ai");
+    EXPECT_EQ(board.rowText(0, "Score")->text(), "15");
+    EXPECT_EQ(board.rowText(2, "Name")->text(), "BRAM");
+  }
 }
 
 // The start counter runs each time an addition brings the list to exactly its size: not for
