@@ -26,7 +26,7 @@ bool scuttle(engine::Device& device) {
 
 }  // namespace
 
-int runHeadless(engine::Device& device, HeadlessOptions options, std::ostream& out) {
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out) {
   engine::Device::Scope scope(device);
   game::BattleSetup setup = device.local<game::BattleSetup>();
   setup.autopilot = setup.autopilot || options.autopilot;
@@ -43,6 +43,7 @@ int runHeadless(engine::Device& device, HeadlessOptions options, std::ostream& o
     });
   }
   std::optional<game::BattleReport> taken;
+  std::optional<float> scuttleAt = options.scuttleAt;
 
   using Clock = std::chrono::steady_clock;
   const float dt = device.options().frameTime;
@@ -62,7 +63,7 @@ int runHeadless(engine::Device& device, HeadlessOptions options, std::ostream& o
     device.step(dt);
     next += frame;
     ++i;
-    if (options.scuttleAt && static_cast<float>(i) * dt >= *options.scuttleAt && scuttle(device)) options.scuttleAt.reset();
+    if (scuttleAt && static_cast<float>(i) * dt >= *scuttleAt && scuttle(device)) scuttleAt.reset();
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
         device.local<game::PhotonNetwork>().time() >= *options.reportAt)
       taken = game::BattleReport::Collect(device);

@@ -26,6 +26,6 @@ struct HeadlessOptions {
   std::optional<float> scuttleAt;
 };
 
-int runHeadless(engine::Device& device, HeadlessOptions options, std::ostream& out);
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out);
 
 }  // namespace salvo

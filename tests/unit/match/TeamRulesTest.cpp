@@ -17,7 +17,7 @@ namespace {
 TeamEntry entry(int id, int strength, bool ai = false) {
   static constexpr std::string_view kByStrength[] = {"rotterdam", "Etruscan", "greek_scout", "chinese_junk",
                                                      "nina",      "hms_surprise", "black_pearl"};
-  return std::make_shared<TeamPlayerData>(id, ai ? "Ai" : "P" + std::to_string(id),
+  return std::make_shared<TeamPlayerData>(id, ai ? std::string("Ai") : std::to_string(id),
                                           std::string(kByStrength[strength]), ai);
 }
 
