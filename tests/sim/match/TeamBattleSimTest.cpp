@@ -21,6 +21,7 @@
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
+#include "game/shared/PhotonView.h"
 #include "game/shared/SceneInstance.h"
 #include "platform/Paths.h"
 #include "support/SimWorld.h"
@@ -31,13 +32,14 @@ using salvo::test::SimWorld;
 
 namespace {
 
-// A player's device in a team room of `players` ships whose list grows by one every second.
-std::function<void(Device&)> player(const char* name, std::string_view ship, int players) {
-  return [name, ship, players](Device& d) {
+// A player's device in a team room of `players` ships whose list grows by one every
+// `fillStep` seconds.
+std::function<void(Device&)> player(const char* name, std::string_view ship, int players, float fillStep = 1.0f) {
+  return [name, ship, players, fillStep](Device& d) {
     registerGameContent(d, platform::contentDirectory(platform::processEnvironment()));
     PlayerStats::setIME(name);
     SecurePlayerPrefs::Set(keys::TrenutniBrod, std::string(ship));
-    startTeamBattle(d, {}, {.players = players, .fillStepSeconds = 1.0f});
+    startTeamBattle(d, {}, {.players = players, .fillStepSeconds = fillStep});
   };
 }
 
@@ -222,6 +224,27 @@ TEST_F(TeamBattleSimTest, EveryAdditionThatFillsTheListExactlyStartsACounter) {
     EXPECT_EQ(team.allPlayers.size(), s.listSize) << "after " << s.add;
     EXPECT_EQ(team.startCounters(), s.counters) << "after " << s.add;
   }
+}
+
+// A player may announce only his own entry, and only the master adds AI entries.
+TEST_F(TeamBattleSimTest, AnEntryFromTheWrongSenderIsDropped) {
+  Device& a = world.addDevice("a", {.latency = 0.04}, 0.0, player("ANNE", "nina", 6, 600.0f));
+  ASSERT_TRUE(world.runUntil([&] { return a.local<PhotonNetwork>().inRoom(); }, 5));
+  Device& b = world.addDevice("b", {.latency = 0.05}, 0.0, player("BRAM", "nina", 6, 600.0f));
+  ASSERT_TRUE(world.runUntil([&] { return teamOf(a).allPlayers.size() == 2 && teamOf(b).allPlayers.size() == 2; }, 5));
+  struct Case {
+    int photonId;
+    bool isAi;
+  } forged[] = {{1, false}, {7, false}, {-9, true}, {2, true}};
+  for (const Case& c : forged) {
+    Device::Scope scope(b);
+    teamOf(b).GetComponent<PhotonView>()->RPC("updateMyData", net::Target::others(), true, c.photonId, std::string("X"),
+                                              std::string("black_pearl"), c.isAi);
+  }
+  world.run(0.5f);
+  std::vector<int> list = ids(teamOf(a).allPlayers);
+  std::sort(list.begin(), list.end());
+  EXPECT_EQ(list, (std::vector<int>{1, 2})) << "Bram's forged entries change nothing on Anne's device";
 }
 
 TEST_F(TeamBattleSimTest, AMemberWhoLeavesBeforeSinkingNoLongerBlocksTheEnd) {
