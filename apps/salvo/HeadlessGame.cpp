@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "game/battle/ship/ShipController.h"
 #include "game/match/BattleReport.h"
 #include "game/scenes/GameContent.h"
 #include "game/shared/App42Data.h"
@@ -11,11 +12,28 @@
 
 namespace salvo {
 
+namespace {
+
+// The local ship runs aground: its owner tells every device it is destroyed. False while
+// there is no ship afloat to scuttle.
+bool scuttle(engine::Device& device) {
+  engine::GameObject* my = game::App42Data::of(device).MY_SHIP.get();
+  auto* ship = my && my->activeInHierarchy() ? my->GetComponent<game::ShipController>() : nullptr;
+  if (!ship || !ship->view() || ship->isDestroy) return false;
+  ship->view()->RPC("DestroyShip", net::Target::all(), true);
+  return true;
+}
+
+}  // namespace
+
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out) {
   engine::Device::Scope scope(device);
   game::BattleSetup setup = device.local<game::BattleSetup>();
   setup.autopilot = setup.autopilot || options.autopilot;
-  game::startBattle(device, setup);
+  if (options.team)
+    game::startTeamBattle(device, setup, *options.team);
+  else
+    game::startBattle(device, setup);
 
   std::ofstream trace;
   if (options.trace) {
@@ -25,6 +43,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     });
   }
   std::optional<game::BattleReport> taken;
+  std::optional<float> scuttleAt = options.scuttleAt;
 
   using Clock = std::chrono::steady_clock;
   const float dt = device.options().frameTime;
@@ -44,6 +63,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     device.step(dt);
     next += frame;
     ++i;
+    if (scuttleAt && static_cast<float>(i) * dt >= *scuttleAt && scuttle(device)) scuttleAt.reset();
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
         device.local<game::PhotonNetwork>().time() >= *options.reportAt)
       taken = game::BattleReport::Collect(device);

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "engine/core/Device.h"
+#include "game/scenes/TeamBattleScene.h"
 
 namespace salvo {
 
@@ -19,6 +20,10 @@ struct HeadlessOptions {
   std::optional<double> reportAt;
   // Every call received, one JSON line each: {"t", "view", "name", "sender"}.
   std::optional<std::filesystem::path> trace;
+  // A team battle room instead of free-for-all.
+  std::optional<game::TeamBattleSetup> team;
+  // Testing: the local ship runs itself aground this many seconds into the run.
+  std::optional<float> scuttleAt;
 };
 
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out);

@@ -10,6 +10,9 @@
 #include "PrefsCommand.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
+#include "game/scenes/TeamBattleScene.h"
+#include "game/services/SecurePlayerPrefs.h"
+#include "game/shared/Constants.h"
 #include "game/shared/PhotonNetwork.h"
 #ifdef SALVO_WITH_WINDOW
 #include "client/Client.h"
@@ -41,8 +44,17 @@ int main(int argc, char** argv) {
   std::filesystem::path screenshot;
   int screenshotFrames = 120;
   std::string sceneName = "BattleMap";
+  std::string mode = "ffa";
+  std::string ship;
+  std::optional<float> scuttleAt;
   app.add_flag("--headless", headless, "play without a window: no GPU, no sound");
   app.add_option("--name", name, "the captain's name (stored as the player's name)");
+  app.add_option("--mode", mode, "the battle to join: ffa (free-for-all) or team (red against blue)")
+      ->check(CLI::IsMember({"ffa", "team"}))
+      ->capture_default_str();
+  app.add_option("--ship", ship, "the ship to sail (stored as the current ship)")->check(CLI::IsMember(std::vector<std::string>(game::Constants::SHIPS.begin(), game::Constants::SHIPS.end())));
+  app.add_option("--scuttle-at", scuttleAt, "headless: the local ship runs aground this many seconds into the run (testing)")
+      ->check(CLI::PositiveNumber);
   app.add_option("--relay", options.relay, "the room relay, HOST:PORT (default: the settings', else one started here)");
   app.add_option("--seconds", seconds, "headless: how long to play")->check(CLI::PositiveNumber)->capture_default_str();
   app.add_flag("--autopilot", autopilot, "a captain sails and fires the local ship");
@@ -85,20 +97,30 @@ int main(int argc, char** argv) {
   {
     engine::Device::Scope scope(device);
     if (!name.empty()) game::PlayerStats::setIME(name);
+    if (!ship.empty()) game::SecurePlayerPrefs::Set(game::keys::TrenutniBrod, ship);
   }
   game::BattleSetup setup{.autopilot = autopilot};
   if (mapSeconds > 0) setup.mapSeconds = mapSeconds;
   if (pauseSeconds > 0) setup.pauseSeconds = pauseSeconds;
 
+  std::optional<game::TeamBattleSetup> team;
+  if (mode == "team")
+    team = game::TeamBattleSetup{.players = game.value().settings.teamBattle.players,
+                                 .fillStepSeconds = static_cast<float>(game.value().settings.teamBattle.fillStepSeconds)};
+
   if (headless) {
     device.local<game::BattleSetup>() = setup;
-    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace}, std::cout);
+    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace,
+                                       .team = team, .scuttleAt = scuttleAt},
+                              std::cout);
   }
 #ifdef SALVO_WITH_WINDOW
   {
     engine::Device::Scope scope(device);
     if (wantsScreenshot && sceneName == "MainMenu")
       device.scenes().LoadScene("MainMenu");
+    else if (team)
+      game::startTeamBattle(device, setup, *team);
     else
       game::startBattle(device, setup);
   }

@@ -101,6 +101,11 @@ engine::Result<void> readWindow(const SectionReader& in, Settings& settings) {
   return in.flag("fullscreen", settings.window.fullscreen);
 }
 
+engine::Result<void> readTeamBattle(const SectionReader& in, Settings& settings) {
+  if (auto done = in.integer("players", settings.teamBattle.players, 2, 16); !done) return done;
+  return in.integer("fill_step_seconds", settings.teamBattle.fillStepSeconds, 0, 60);
+}
+
 struct Section {
   std::string_view name;
   engine::Result<void> (*read)(const SectionReader&, Settings&);
@@ -110,6 +115,7 @@ constexpr Section kSections[] = {
     {"secure_store", readSecureStore},
     {"network", readNetwork},
     {"window", readWindow},
+    {"team_battle", readTeamBattle},
 };
 
 engine::Result<std::string> readFile(const std::filesystem::path& file) {

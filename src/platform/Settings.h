@@ -51,10 +51,18 @@ struct WindowSettings {
   bool fullscreen = false;
 };
 
+// "team_battle": "players" (ships per team battle, and its room's player limit) and
+// "fill_step_seconds" (the waiting list's fill step; 0: the game's random 1 to 5 seconds).
+struct TeamBattleSettings {
+  int players = 6;
+  int fillStepSeconds = 0;
+};
+
 struct Settings {
   SecureStoreSettings secureStore;
   NetworkSettings network;
   WindowSettings window;
+  TeamBattleSettings teamBattle;
 };
 
 // The settings file the game reads: the file passed with --config, else $SALVO_CONFIG,

@@ -7,7 +7,9 @@
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipGameStats.h"
 #include "game/match/BattleMap.h"
+#include "game/match/PhotonTeam.h"
 #include "game/shared/App42Data.h"
+#include "game/shared/SceneInstance.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PlayerText.h"
 
@@ -31,7 +33,10 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     if (s.templateName.empty()) s.templateName = o->name();
     s.active = o->activeInHierarchy();
     s.position = o->transform().position();
-    if (auto* ship = o->GetComponent<ShipController>()) s.health = ship->CurentHealth();
+    if (auto* ship = o->GetComponent<ShipController>()) {
+      s.health = ship->CurentHealth();
+      s.team = ship->Team;
+    }
     if (auto* stats = o->GetComponent<ShipGameStats>()) {
       s.name = stats->Name;
       s.points = stats->Points();
@@ -45,12 +50,19 @@ BattleReport BattleReport::Collect(engine::Device& device) {
     report.mapSecondsLeft = map->GetMapTimeInSeconds();
     report.betweenMaps = map->IsMapRestarting;
   }
+  if (PhotonTeam* team = SceneInstance<PhotonTeam>::get(device)) {
+    report.teamBattle = true;
+    for (const TeamEntry& e : team->TeamRed) report.red.push_back(e->PhotonID);
+    for (const TeamEntry& e : team->TeamBlue) report.blue.push_back(e->PhotonID);
+    if (team->winner()) report.winner = static_cast<int>(*team->winner());
+  }
   return report;
 }
 
 nlohmann::json BattleReport::toJson() const {
   nlohmann::json ships = nlohmann::json::array();
-  for (const Ship& s : this->ships)
+  auto side = [](int team) { return team == 0 ? "red" : "blue"; };
+  for (const Ship& s : this->ships) {
     ships.push_back({{"view", s.view},
                      {"template", s.templateName},
                      {"name", s.name},
@@ -60,11 +72,15 @@ nlohmann::json BattleReport::toJson() const {
                      {"points", s.points},
                      {"kills", s.kills},
                      {"deaths", s.deaths}});
-  return {{"server_time", serverTime},
-          {"local_actor", localActor},
-          {"master_actor", masterActor},
-          {"ships", ships},
-          {"map", {{"index", mapIndex}, {"seconds_left", mapSecondsLeft}, {"between_maps", betweenMaps}}}};
+    if (teamBattle) ships.back()["team"] = side(s.team);
+  }
+  nlohmann::json out = {{"server_time", serverTime}, {"local_actor", localActor}, {"master_actor", masterActor}, {"ships", ships},
+      {"map", {{"index", mapIndex}, {"seconds_left", mapSecondsLeft}, {"between_maps", betweenMaps}}}};
+  if (teamBattle) {
+    out["teams"] = {{"red", red}, {"blue", blue}};
+    out["winner"] = winner ? nlohmann::json(side(*winner)) : nlohmann::json(nullptr);
+  }
+  return out;
 }
 
 std::string BattleReport::scoreboardText() const {

@@ -15,6 +15,7 @@
 #include "game/scenes/BattleSkeleton.h"
 #include "game/scenes/BattleTemplates.h"
 #include "game/scenes/MainMenuStub.h"
+#include "game/scenes/TeamBattleScene.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonView.h"
 
@@ -77,6 +78,7 @@ void registerGameContent(engine::Device& device, const std::filesystem::path&) {
   registerShipTemplates(device);
   device.scenes().Register("MainMenu", 0, buildMainMenuStub);
   device.scenes().Register("BattleMap", 2, buildBattleMapScene);
+  device.scenes().Register("TeamBattle", 1, buildTeamBattleScene);
 }
 
 void startBattle(engine::Device& device, const BattleSetup& setup) {

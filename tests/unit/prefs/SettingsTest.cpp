@@ -64,6 +64,12 @@ TEST(Settings, NetworkAndWindowKeys) {
   ASSERT_TRUE(shared);
   EXPECT_EQ(shared->network.backend, "boards.example:7352");
   EXPECT_EQ(none->window.width, 1280);
+  EXPECT_EQ(none->teamBattle.players, 6);
+  EXPECT_EQ(none->teamBattle.fillStepSeconds, 0) << "the game's own random fill step";
+  const auto team = platform::parseSettings(R"({"team_battle": {"players": 4, "fill_step_seconds": 2}})", "t");
+  ASSERT_TRUE(team) << team.error().message;
+  EXPECT_EQ(team->teamBattle.players, 4);
+  EXPECT_EQ(team->teamBattle.fillStepSeconds, 2);
 }
 
 TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
@@ -90,6 +96,8 @@ TEST(Settings, AValueOfTheWrongFormIsAnErrorNamingItsKey) {
       {R"({"network": {"embedded_backend_port": 65536}})", "network.embedded_backend_port must be a whole number"},
       {R"({"window": {"width": "wide"}})", "window.width must be a whole number"},
       {R"({"window": {"fullscreen": 1}})", "window.fullscreen must be true or false"},
+      {R"({"team_battle": {"players": 1}})", "team_battle.players must be a whole number from 2"},
+      {R"({"team_battle": {"fill_step_seconds": 0.5}})", "team_battle.fill_step_seconds must be a whole number"},
   };
   for (const auto& c : cases) {
     const auto settings = platform::parseSettings(c.json, "my.json");

@@ -25,6 +25,9 @@ constexpr const char* kMineEnd = "</color>";
 
 std::string highlighted(const std::string& text) { return kMine + text + kMineEnd; }
 
+constexpr engine::Color kRedTeamName{0.86f, 0.14f, 0.1f, 1.0f};
+constexpr engine::Color kBlueTeamName{0.12f, 0.32f, 0.92f, 1.0f};
+
 }  // namespace
 
 engine::Transform* ShipGameStats::scripts() const {
@@ -124,6 +127,9 @@ void ShipGameStats::sincMyNameAndTeam(std::string sName, int team, int photonId)
     ship->Team = team;
     ship->PhotonID = photonId;
   }
+  // The plate names the captain in his side's colour.
+  if (auto* plate = GetComponent<GuiFollow>(); plate && plate->PlayerNameTxt)
+    plate->PlayerNameTxt->setColor(team == 0 ? kRedTeamName : kBlueTeamName);
 }
 
 void ShipGameStats::sincPoints(int points) {

@@ -1,0 +1,103 @@
+#include "game/scenes/TeamBattleScene.h"
+
+#include <string>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/ambience/WeatherManagement.h"
+#include "game/battle/ai/AiNames.h"
+#include "game/battle/ship/Autopilot.h"
+#include "game/battle/ship/UI_Battle.h"
+#include "game/match/BattleMap.h"
+#include "game/match/Chat.h"
+#include "game/match/MatchController.h"
+#include "game/match/PhotonTeam.h"
+#include "game/match/TeamSpectator.h"
+#include "game/match/TeamUiBattle.h"
+#include "game/scenes/BattleSkeleton.h"
+#include "game/shared/App42Data.h"
+#include "game/shared/PhotonView.h"
+
+namespace game {
+namespace {
+
+// Puts the autopilot on the local ship once the ship exists.
+class TeamAutopilotLauncher final : public engine::Component {
+ public:
+  void Update() override {
+    engine::GameObject* my = App42Data::MY_SHIP().get();
+    if (!my || my->GetComponent<Autopilot>()) return;
+    my->AddComponent<Autopilot>();
+  }
+};
+
+engine::GameObject& screenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at) {
+  engine::GameObject& panel = canvas.CreateChild(holder);
+  auto& rt = engine::RectTransform::Of(panel);
+  rt.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  rt.setSizeDelta({900, 120});
+  rt.setAnchoredPosition(at);
+  engine::GameObject& label = panel.CreateChild(name);
+  engine::RectTransform::Of(label).setSizeDelta({900, 120});
+  auto& text = label.AddComponent<engine::Text>();
+  text.fontSize = 26;
+  text.alignment = engine::TextAnchor::MiddleCenter;
+  return label;
+}
+
+// The list screen lives on the info panel's rows: each row gets a background.
+void buildTeamList(engine::GameObject& scripts, UI_Battle& ui) {
+  auto& list = scripts.AddComponent<TeamUiBattle>();
+  if (!ui.GameInfo) return;
+  engine::Transform& panel = ui.GameInfo->transform();
+  for (int i = 0;; ++i) {
+    engine::Transform* row = panel.Find(std::to_string(i));
+    if (!row) break;
+    auto& back = row->gameObject().AddComponent<engine::Image>();
+    back.setColor({0, 0, 0, 0});
+    back.setRaycastTarget(false);
+    list.PlayersUI.emplace_back(row->gameObject());
+  }
+  if (engine::Transform* title = panel.Find("Title"))
+    if (auto* text = title->gameObject().GetComponent<engine::Text>()) text->setText("RED AGAINST BLUE");
+  // One game per room, no map clock.
+  if (ui.GameInfoTime) ui.GameInfoTime->SetActive(false);
+}
+
+}  // namespace
+
+void buildTeamBattleScene(engine::Scene& scene) {
+  engine::Device& device = scene.device();
+  BattleSkeleton skeleton = buildBattleSkeleton(scene);
+  engine::GameObject& scripts = *skeleton.scripts;
+  const BattleSetup& setup = device.local<BattleSetup>();
+  const TeamBattleSetup& team = device.local<TeamBattleSetup>();
+  auto& ui = *scripts.GetComponent<UI_Battle>();
+
+  scripts.AddComponent<PhotonView>().setSceneView(kMatchControllerViewId);
+  scripts.AddComponent<BattleMap>();
+  scripts.AddComponent<AiNames>();
+  buildTeamList(scripts, ui);
+  engine::GameObject& status = screenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
+  screenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
+  screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  auto& controller = scripts.AddComponent<PhotonTeam>();
+  controller.NumberOfPlayers = team.players;
+  controller.FillStepSeconds = team.fillStepSeconds;
+  controller.PhotonMsg = status.GetComponent<engine::Text>();
+  scripts.AddComponent<TeamSpectator>();
+  if (setup.autopilot) scripts.AddComponent<TeamAutopilotLauncher>();
+
+  buildChat(*skeleton.canvas, &scripts);
+  buildWeather(scene, skeleton.canvas);
+}
+
+void startTeamBattle(engine::Device& device, const BattleSetup& setup, const TeamBattleSetup& team) {
+  device.local<BattleSetup>() = setup;
+  device.local<TeamBattleSetup>() = team;
+  device.scenes().LoadScene("TeamBattle");
+}
+
+}  // namespace game
