@@ -18,6 +18,8 @@ struct SimDevice {
   std::unique_ptr<net::OffsetClock> clock;
   std::unique_ptr<engine::Device> device;
   net::LinkConditions link;
+  net::LinkId currentLink = 0;  // the link of its latest connection
+  double darkUntil = 0.0;       // relay time until which its network is out
 };
 
 class SimWorld {
@@ -35,6 +37,9 @@ class SimWorld {
   std::size_t size() const { return devices_.size(); }
   // Removes a device as if the phone were switched off (its link goes quiet).
   void removeDevice(std::size_t i);
+  // Device i's network goes out for `seconds`: its connection, and every one it tries to
+  // make before the end, hears nothing.
+  void blackout(std::size_t i, double seconds);
 
   // One frame: the network and the relay move in 1 ms ticks, then every device steps once.
   void frame(float dt = kFrame);

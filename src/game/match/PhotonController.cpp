@@ -95,6 +95,7 @@ void PhotonController::createRoom() {
 
 void PhotonController::OnJoinedRoom() {
   auto& net = PhotonNetwork::ins();
+  if (!net.rejoinedRoom()) keptStats_.reset();
   StopAllCoroutines();
   if (inFreeForAllScene()) {
     deletePhotonMsg();
@@ -121,15 +122,17 @@ engine::Co PhotonController::spawnShip(float respawnTime) {
   auto& my = App42Data::MY_SHIP();
   if (!my) {
     auto& net = PhotonNetwork::ins();
-    const auto& players = net.playerList();
-    auto at = std::find(players.begin(), players.end(), net.localActor());
-    int k = at != players.end() ? static_cast<int>(at - players.begin()) + 1 : Random::Range(1, 100);
+    // Below the sea at a depth of its own: by actor number, which the room never gives out
+    // twice. (A place in the player list can be an earlier player's, whose copy still
+    // waits there for its spawn state: the two would collide and sink each other.)
+    int k = net.localActor() > 0 ? net.localActor() : Random::Range(1, 100);
     std::string ship = SecurePlayerPrefs::Get(keys::TrenutniBrod);
     my = net.Instantiate(ship, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) my = net.Instantiate(Constants::ETRUSCAN, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) co_return;
     // Levels mode: the chasing ships follow the new ship (their component comes with that mode).
     if (auto* stats = my->GetComponent<ShipGameStats>()) stats->SetMyName(App42Data::MY_SHIP_NAME());
+    restoreKeptStats(*my);
     co_await engine::waitSeconds(respawnTime);
     firstPlacement();
   } else {
@@ -458,6 +461,28 @@ void PhotonController::OnConnectionFail() {
   // The ships go with the room; the camera stays where it is.
   if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetParent(nullptr, true);
   showPhotonInfoMsg("DISCONNECTED", 5);
+}
+
+void PhotonController::OnReconnecting() {
+  // The room's ships are gone from here until the device is back; its own score is kept.
+  if (GameObject* my = App42Data::MY_SHIP().get())
+    if (auto* stats = my->GetComponent<ShipGameStats>())
+      keptStats_ = KeptStats{stats->Points(), stats->Kills(), stats->Deaths()};
+  StopAllCoroutines();
+  App42Data::IS_CONNECTION_OK() = false;
+  if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetParent(nullptr, true);
+  showPhotonInfoMsg("CONNECTION LOST, RECONNECTING...", -1);
+}
+
+void PhotonController::restoreKeptStats(GameObject& ship) {
+  if (!keptStats_) return;
+  auto* stats = ship.GetComponent<ShipGameStats>();
+  if (!stats) return;
+  stats->sincMyStats(stats->Name, keptStats_->points, keptStats_->kills, keptStats_->deaths);
+  auto& net = PhotonNetwork::ins();
+  for (net::ActorId player : net.playerList())
+    if (player != net.localActor()) stats->sendMyStats(player);
+  keptStats_.reset();
 }
 
 void PhotonController::OnPhotonMaxCccuReached() { showPhotonInfoMsg("SERVER IS FULL", 5); }

@@ -32,11 +32,13 @@ PhotonNetwork& PhotonNetwork::ins() { return engine::Device::current().local<Pho
 void PhotonNetwork::configure(NetworkSettings settings) {
   settings_ = std::move(settings);
   const net::Clock& clock = settings_.clock ? *settings_.clock : *steadyClock_;
-  client_ = std::make_unique<net::Client>(clock, net::ClientOptions{settings_.log});
+  client_ = std::make_unique<net::Client>(clock, net::ClientOptions{settings_.log, settings_.reconnect});
 }
 
 bool PhotonNetwork::ConnectUsingSettings(std::string_view appVersion) {
-  if (settings_.transport) return client_->connect(settings_.transport(), appVersion);
+  failure_.clear();
+  rejoined_ = false;
+  if (settings_.transport) return client_->connect(net::Dialer(settings_.transport), appVersion);
   return client_->connect(settings_.relayAddress, appVersion);
 }
 
@@ -91,6 +93,10 @@ net::ActorId PhotonNetwork::controllerOf(int viewId) const {
   if (PhotonView* v = Find(viewId)) return v->controllingActor();
   if (net::isSceneView(viewId)) return masterClient();
   return net::allocatorOf(viewId);
+}
+
+std::string PhotonNetwork::relayName() const {
+  return settings_.transport ? std::string("(in process)") : settings_.relayAddress;
 }
 
 engine::GameObject* PhotonNetwork::build(const net::ViewRecord& record) {
@@ -169,15 +175,27 @@ void PhotonNetwork::onFrameStart() {
                    [&](const net::event::JoinRandomFailed&) {
                      notify([](NetworkEvents& l) { l.OnPhotonRandomJoinFailed(); });
                    },
-                   [&](const net::event::JoinedRoom&) { notify([](NetworkEvents& l) { l.OnJoinedRoom(); }); },
+                   [&](const net::event::JoinedRoom& e) {
+                     rejoined_ = e.rejoined;
+                     notify([](NetworkEvents& l) { l.OnJoinedRoom(); });
+                   },
                    [&](const net::event::FailedToConnect&) {
+                     failure_ = "could not connect to the relay at " + relayName();
                      notify([](NetworkEvents& l) { l.OnFailedToConnectToPhoton(); });
                    },
                    [&](const net::event::ConnectionLost&) {
+                     failure_ = "lost the connection to the relay at " + relayName();
                      notify([](NetworkEvents& l) { l.OnConnectionFail(); });
                      removeNetworkedObjects();
                    },
-                   [&](const net::event::ServerFull&) { notify([](NetworkEvents& l) { l.OnPhotonMaxCccuReached(); }); },
+                   [&](const net::event::Reconnecting&) {
+                     notify([](NetworkEvents& l) { l.OnReconnecting(); });
+                     removeNetworkedObjects();
+                   },
+                   [&](const net::event::ServerFull&) {
+                     failure_ = "the relay at " + relayName() + " is full";
+                     notify([](NetworkEvents& l) { l.OnPhotonMaxCccuReached(); });
+                   },
                    [&](const net::event::PlayerEntered& e) {
                      notify([&](NetworkEvents& l) { l.OnPhotonPlayerConnected(e.actor); });
                    },

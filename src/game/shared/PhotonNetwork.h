@@ -9,6 +9,7 @@
 // that exists). Leaving the room or losing the connection removes them all from this scene.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -29,6 +30,8 @@ struct NetworkSettings {
   std::function<std::unique_ptr<net::Transport>()> transport;
   const net::Clock* clock = nullptr;
   std::shared_ptr<spdlog::logger> log;
+  // How the connection is tried again and got back when it drops; unset: never.
+  std::optional<net::ReconnectPolicy> reconnect = net::ReconnectPolicy{};
 };
 
 class PhotonNetwork final : public engine::DeviceService {
@@ -50,6 +53,11 @@ class PhotonNetwork final : public engine::DeviceService {
   bool offlineMode() const { return client_->isOffline(); }
   bool connected() const { return client_->isConnected(); }
   bool inRoom() const { return client_->inRoom(); }
+  // The last room joined is the one this device was in before its connection dropped.
+  bool rejoinedRoom() const { return rejoined_; }
+  // Why this device cannot play, once the relay could not be reached, was full, or was
+  // lost for good; empty while all is well. Cleared by the next connect.
+  const std::string& failure() const { return failure_; }
   bool JoinRandomRoom() { return client_->joinRandomRoom(); }
   bool CreateRoom(const net::RoomOptions& options) { return client_->createRoom(options); }
   void setRoomOpen(bool open) { client_->setRoomOpen(open); }
@@ -89,6 +97,7 @@ class PhotonNetwork final : public engine::DeviceService {
   void send(PhotonView& view, std::string_view name, net::Target target, bool secure, const net::Args& args);
   engine::GameObject* build(const net::ViewRecord& record);
   void removeNetworkedObjects();
+  std::string relayName() const;
   template <class Fn>
   void notify(Fn fn);
 
@@ -98,6 +107,8 @@ class PhotonNetwork final : public engine::DeviceService {
   std::unordered_map<int, engine::Ref<PhotonView>> views_;
   std::vector<engine::Component*> listeners_;  // reused for every event
   CallTrace trace_;
+  bool rejoined_ = false;
+  std::string failure_;
 };
 
 }  // namespace game
