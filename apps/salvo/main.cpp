@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
 
   if (headless) {
     device.local<game::BattleSetup>() = setup;
-    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace}, std::cout);
+    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace}, std::cout, std::cerr);
   }
 #ifdef SALVO_WITH_WINDOW
   {
