@@ -4,13 +4,15 @@
 
 #include "game/shared/PhotonNetwork.h"
 
+#include <spdlog/sinks/ostream_sink.h>
+
 namespace salvo::test {
 
 SimWorld::SimWorld(std::uint64_t seed) : network_(seed) {
   net::RelayOptions options;
   options.seed = seed;
-  options.log = std::make_shared<spdlog::logger>("relay");
-  options.log->set_level(spdlog::level::warn);
+  options.log = std::make_shared<spdlog::logger>("relay", std::make_shared<spdlog::sinks::ostream_sink_st>(relayLog_));
+  options.log->set_level(spdlog::level::debug);
   relay_ = std::make_unique<net::Relay>(network_.listen(), network_.clock(), options);
 }
 

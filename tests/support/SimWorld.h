@@ -4,6 +4,7 @@
 // own everything else, as separate phones would.
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -48,9 +49,12 @@ class SimWorld {
 
   net::VirtualNetwork& network() { return network_; }
   net::Relay& relay() { return *relay_; }
+  // Everything the relay logged, debug lines included.
+  std::string relayLog() const { return relayLog_.str(); }
   double relayTime() const { return network_.now(); }
 
  private:
+  std::ostringstream relayLog_;
   net::VirtualNetwork network_;
   std::unique_ptr<net::Relay> relay_;
   std::vector<SimDevice> devices_;

@@ -237,6 +237,11 @@ GameObject* PhotonController::createRandomAiShip() {
   if (!ship) return nullptr;
   setUpAiShipStats(*ship, row.levelFrom, row.levelBelow);
   ++aiYPosition;
+  // Everyone in the room gets the deck battery's figures now (a newcomer gets them when it
+  // enters), so any of them can drive the ship as a later master.
+  auto* ai = ship->GetComponent<AI>();
+  if (auto* view = ship->GetComponent<PhotonView>(); view && ai && ai->LongRangeGun)
+    view->RPC("sincAiGun", net::Target::others(), true, ai->LongRangeGun->Damage(), ai->LongRangeGun->MaxRange());
   return ship;
 }
 
@@ -298,6 +303,9 @@ void PhotonController::RespawnAiShip(float respawnTime, GameObject& ship) {
 engine::Co PhotonController::respawnAiShip(float respawnTime, engine::Ref<GameObject> ship) {
   co_await engine::waitSeconds(respawnTime);
   if (!ship) co_return;
+  // Only the master places AI ships: after a hand-over this device's placement would reach
+  // nobody else, and the ship would be back on this screen only.
+  if (!isTutorialScene && !PhotonNetwork::ins().isMasterClient()) co_return;
   if (isTutorialScene) {
     // The tutorial counts its targets (its component comes with the tutorial).
     PhotonNetwork::ins().Destroy(*ship);

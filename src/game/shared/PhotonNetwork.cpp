@@ -135,6 +135,12 @@ void PhotonNetwork::send(PhotonView& view, std::string_view name, net::Target ta
     view.device().log().debug("{} not sent: not in a room", name);
     return;
   }
+  // An object on its way out says nothing more: by the time the call arrives the others
+  // have no such view.
+  if (view.destroyPending() || view.gameObject().destroyPending()) {
+    view.device().log().debug("{} not sent: view {} is being destroyed", name, view.viewID());
+    return;
+  }
   if (!client_->call(view.viewID(), name, args, target, secure)) {
     view.device().log().warn("{} not sent: it breaks the call limits", name);
     return;

@@ -3,57 +3,13 @@
 // ship, the same score), and plays on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
-#include "game/battle/ship/ShipController.h"
-#include "game/battle/ship/ShipGameStats.h"
-#include "game/menu/PlayerStats.h"
-#include "game/scenes/GameContent.h"
-#include "game/shared/App42Data.h"
-#include "game/shared/PhotonNetwork.h"
-#include "support/SimWorld.h"
+#include "sim/match/GameSim.h"
 
 using namespace game;
+using namespace game_sim;
 using engine::Device;
-using salvo::test::SimWorld;
 
 namespace {
-
-std::filesystem::path contentDir() {
-  if (const char* root = std::getenv("SALVO_DATA_ROOT"); root && *root) return root;
-  return std::filesystem::path(__FILE__).parent_path() / "../../../data";
-}
-
-void battle(Device& d, const char* captain) {
-  registerGameContent(d, contentDir());
-  PlayerStats::setIME(captain);
-  startBattle(d, {.mapSeconds = 300, .pauseSeconds = 10});
-}
-
-template <class Fn>
-auto on(Device& d, Fn fn) {
-  Device::Scope scope(d);
-  return fn();
-}
-
-ShipGameStats* myStats(Device& d) {
-  engine::GameObject* my = App42Data::of(d).MY_SHIP.get();
-  return my ? my->GetComponent<ShipGameStats>() : nullptr;
-}
-
-bool playing(Device& d) {
-  engine::GameObject* my = App42Data::of(d).MY_SHIP.get();
-  return d.local<PhotonNetwork>().inRoom() && my && my->activeInHierarchy() && my->transform().position().y > -1.0f;
-}
-
-// The ships this device holds, by captain name, with their scores.
-std::map<std::string, std::array<int, 3>> scoreboard(Device& d) {
-  std::map<std::string, std::array<int, 3>> out;
-  for (const auto& ref : App42Data::of(d).ALL_SHIPS)
-    if (engine::GameObject* o = ref.get())
-      if (auto* s = o->GetComponent<ShipGameStats>()) out[s->Name] = {s->Points(), s->Kills(), s->Deaths()};
-  return out;
-}
 
 class ReconnectSim : public ::testing::Test {
  protected:
@@ -76,9 +32,9 @@ class ReconnectSim : public ::testing::Test {
     room = alpha.local<PhotonNetwork>().client().roomId();
   }
 
-  SimWorld world{5};
-  Device& alpha = world.addDevice("alpha", {.latency = 0.05, .jitter = 0.01}, 0.0, [](Device& d) { battle(d, "ALPHA"); });
-  Device& bravo = world.addDevice("bravo", {.latency = 0.09, .jitter = 0.02}, 1.5, [](Device& d) { battle(d, "BRAVO"); });
+  salvo::test::SimWorld world{5};
+  Device& alpha = world.addDevice("alpha", {.latency = 0.05, .jitter = 0.01}, 0.0, battle("ALPHA"));
+  Device& bravo = world.addDevice("bravo", {.latency = 0.09, .jitter = 0.02}, 1.5, battle("BRAVO"));
   net::RoomId room = 0;
 };
 
