@@ -6,6 +6,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace net {
 namespace {
 // Quick pings right after the welcome, one a frame, so the server-time estimate settles
@@ -318,6 +320,10 @@ namespace net {
 
 void Client::onConnect(PeerId) {
   if (stage_ != Stage::Connecting || closing_) return;
+  // The relay is there: the greeting gets an attempt's time of its own, and trying goes on.
+  double now = clock_.now();
+  schedule_.heard(now);
+  attemptDeadline_ = std::max(attemptDeadline_, schedule_.attemptDeadline(now));
   keys_ = std::make_unique<KeyPair>();
   stage_ = Stage::Hello;
   send(msg::Hello{kProtocolVersion, appVersion_, keys_->publicKey(), clock_.now()});

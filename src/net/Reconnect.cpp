@@ -6,6 +6,7 @@
 namespace net {
 
 void ReconnectSchedule::begin(double now, bool afterLoss) {
+  begunAt_ = now;
   budgetEnd_ = now + (afterLoss ? policy_.reconnectBudget : policy_.connectBudget);
   attempts_ = 1;
 }
@@ -20,6 +21,10 @@ double ReconnectSchedule::pause(int attempt) const {
 
 double ReconnectSchedule::attemptDeadline(double startedAt) const {
   return std::min(startedAt + attemptLength(attempts_), budgetEnd_);
+}
+
+void ReconnectSchedule::heard(double now) {
+  budgetEnd_ = std::max(budgetEnd_, std::max(begunAt_ + policy_.reconnectBudget, now + policy_.attemptSeconds));
 }
 
 std::optional<double> ReconnectSchedule::failed(double now) {

@@ -3,7 +3,9 @@
 // or whose connection drops before the welcome, is followed by another after a pause that
 // doubles each time; each attempt may take a little longer than the one before (a lossy
 // link needs the time). Trying stops when the budget is spent: a short one for the first
-// connection (a player waits for an answer), a longer one to get a lost connection back.
+// connection while the relay has never answered (nobody may be there: a player waits for
+// the answer), the long one once it has (it is there, the link is bad) and to get a lost
+// connection back.
 #include <optional>
 
 namespace net {
@@ -25,6 +27,8 @@ class ReconnectSchedule {
   void begin(double now, bool afterLoss);
   // The attempt that started at `startedAt` is given up at this time.
   double attemptDeadline(double startedAt) const;
+  // The relay answered (a connection came up) at `now`: trying may go on for the long budget.
+  void heard(double now);
   // The attempt under way failed at `now`: when the next one starts, or nothing once the
   // budget leaves no room for a whole attempt.
   std::optional<double> failed(double now);
@@ -35,6 +39,7 @@ class ReconnectSchedule {
   double pause(int attempt) const;
 
   ReconnectPolicy policy_;
+  double begunAt_ = 0.0;
   double budgetEnd_ = 0.0;
   int attempts_ = 0;  // started so far in this run
 };

@@ -61,3 +61,24 @@ TEST(ReconnectSchedule, ANewRunStartsAfreshAfterAConnectionWasMade) {
 }
 
 }  // namespace
+
+namespace {
+
+// Once the relay has answered, it is there and the link is bad: the first connection gets
+// the long budget too.
+TEST(ReconnectSchedule, ARelayThatAnsweredOnceIsTriedForTheLongBudget) {
+  net::ReconnectSchedule schedule;
+  schedule.begin(0.0, false);
+  schedule.heard(2.0);
+  double start = 0.0;
+  int attempts = 1;
+  for (std::optional<double> next; (next = schedule.failed(schedule.attemptDeadline(start)));) {
+    start = *next;
+    ++attempts;
+  }
+  EXPECT_GE(attempts, 4);
+  EXPECT_GT(schedule.attemptDeadline(start), 20.0);
+  EXPECT_LE(schedule.attemptDeadline(start), 30.0);
+}
+
+}  // namespace
