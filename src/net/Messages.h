@@ -95,7 +95,7 @@ struct LeaveRoom {};
 struct SetRoomOpen { bool open = true; };
 struct RequestMaster { ActorId actor = 0; };
 // Back into a room by its number (a client that lost its connection); JoinRandomFailed
-// when the room is gone, closed or full.
+// when the room is gone, closed, hidden or full.
 struct JoinRoom { RoomId room = 0; };
 struct Instantiate {
   ViewId view = kNoView;

@@ -165,7 +165,8 @@ void Relay::handle(Peer& peer, const msg::JoinRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
   auto lobby = lobbies_.find(peer.appVersion);
   Room* room = lobby == lobbies_.end() ? nullptr : lobby->second.find(m.room);
-  if (room == nullptr || !room->isOpen() || room->isFull()) return send(peer, msg::JoinRandomFailed{});
+  // Only what a random join could find: a hidden room is not reached by guessing its number.
+  if (room == nullptr || !room->acceptsRandomJoin()) return send(peer, msg::JoinRandomFailed{});
   enterRoom(peer, *room);
 }
 

@@ -95,7 +95,9 @@ TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
         std::printf("%s: %d course changes, %d shots\n", where.c_str(), turns, shots);
         EXPECT_GE(placed, 1) << where;
         EXPECT_GE(turns, 2) << where;
-        if (m == 1 && ends.size() > 2) EXPECT_GT(lastTurn, maps[m].to - 6.0) << where << ": still steering near the end";
+        if (m == 1 && ends.size() > 2) {
+          EXPECT_GT(lastTurn, maps[m].to - 6.0) << where << ": still steering near the end";
+        }
       }
     }
   }
