@@ -4,6 +4,8 @@
 #include <fstream>
 #include <thread>
 
+#include <fmt/format.h>
+
 #include "game/battle/ship/ShipController.h"
 #include "game/match/BattleReport.h"
 #include "game/scenes/GameContent.h"
@@ -24,9 +26,17 @@ bool scuttle(engine::Device& device) {
   return true;
 }
 
+// Why the run could not play, or empty when it did.
+std::string whyNotPlaying(game::PhotonNetwork& net, double seconds) {
+  if (!net.failure().empty()) return net.failure();
+  if (net.inRoom()) return {};
+  std::string where = net.settings().transport ? "the relay" : "the relay at " + net.settings().relayAddress;
+  return fmt::format("not in a battle when the {:g} seconds were over (still trying to reach {})", seconds, where);
+}
+
 }  // namespace
 
-int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out) {
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   engine::Device::Scope scope(device);
   game::BattleSetup setup = device.local<game::BattleSetup>();
   setup.autopilot = setup.autopilot || options.autopilot;
@@ -64,24 +74,33 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     next += frame;
     ++i;
     if (scuttleAt && static_cast<float>(i) * dt >= *scuttleAt && scuttle(device)) scuttleAt.reset();
+    // Nothing more to play for: the relay is out of reach, full, or gone for good.
+    if (!device.local<game::PhotonNetwork>().failure().empty()) break;
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
         device.local<game::PhotonNetwork>().time() >= *options.reportAt)
       taken = game::BattleReport::Collect(device);
   }
 
-  device.local<game::PhotonNetwork>().setCallTrace({});
+  auto& net = device.local<game::PhotonNetwork>();
+  net.setCallTrace({});
+  const std::string error = whyNotPlaying(net, options.seconds);
   game::BattleReport report = taken ? *taken : game::BattleReport::Collect(device);
-  out << report.scoreboardText();
+  if (error.empty())
+    out << report.scoreboardText();
+  else
+    err << "salvo: cannot play: " << error << '\n';
   if (options.report) {
+    nlohmann::json json = report.toJson();
+    if (!error.empty()) json["error"] = error;
     std::ofstream file(*options.report);
-    file << report.toJson().dump(2) << '\n';
+    file << json.dump(2) << '\n';
     if (!file) {
       device.log().error("cannot write the report to {}", options.report->string());
       return 2;
     }
   }
-  device.local<game::PhotonNetwork>().Disconnect();
-  return 0;
+  net.Disconnect();
+  return error.empty() ? 0 : kCouldNotPlay;
 }
 
 }  // namespace salvo

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <string>
 
 #include "engine/core/Device.h"
 #include "game/scenes/TeamBattleScene.h"
@@ -26,6 +27,11 @@ struct HeadlessOptions {
   std::optional<float> scuttleAt;
 };
 
-int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out);
+// Exit codes: 0 played; 2 the report could not be written; 3 could not play (the relay
+// could not be reached, was full, or was lost for good; or the run ended out of a battle),
+// with one line on `err` and the reason in the report's "error".
+inline constexpr int kCouldNotPlay = 3;
+
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo

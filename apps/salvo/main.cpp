@@ -112,7 +112,7 @@ int main(int argc, char** argv) {
     device.local<game::BattleSetup>() = setup;
     return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace,
                                        .team = team, .scuttleAt = scuttleAt},
-                              std::cout);
+                              std::cout, std::cerr);
   }
 #ifdef SALVO_WITH_WINDOW
   {

@@ -6,6 +6,8 @@
 
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
+
 namespace net {
 namespace {
 // Quick pings right after the welcome, one a frame, so the server-time estimate settles
@@ -21,7 +23,9 @@ Client::Client(const Clock& clock, ClientOptions options)
     : clock_(clock),
       log_(options.log ? std::move(options.log) : spdlog::default_logger()),
       relayKey_(options.relayKey),
-      knownRelays_(std::move(options.knownRelays)) {}
+      knownRelays_(std::move(options.knownRelays)),
+      policy_(options.reconnect),
+      schedule_(options.reconnect.value_or(ReconnectPolicy{})) {}
 
 Client::~Client() { disconnect(); }
 
@@ -35,23 +39,93 @@ bool Client::connect(std::string_view address, std::string_view appVersion) {
     pending_.emplace_back(event::FailedToConnect{});
     return false;
   }
-  bool started = connect(std::move(transport), appVersion);
+  // The first attempt uses the connection made here; later ones dial again.
+  auto first = std::make_shared<std::unique_ptr<Transport>>(std::move(transport));
+  bool started = connect(Dialer([first, where = std::string(address)]() -> std::unique_ptr<Transport> {
+                           if (*first) return std::move(*first);
+                           return EnetTransport::dial(where);
+                         }),
+                         appVersion);
   address_ = address;
   return started;
 }
 
 bool Client::connect(std::unique_ptr<Transport> transport, std::string_view appVersion) {
+  if (transport == nullptr) return connect(Dialer{}, appVersion);
+  auto once = std::make_shared<std::unique_ptr<Transport>>(std::move(transport));
+  return connect(Dialer([once] { return std::move(*once); }), appVersion);
+}
+
+bool Client::connect(Dialer dial, std::string_view appVersion) {
   disconnect();
-  if (transport == nullptr || !isValidName(appVersion)) {
+  if (!dial || !isValidName(appVersion)) {
     log_->warn("cannot connect: no transport or an unusable application version");
     pending_.emplace_back(event::FailedToConnect{});
     return false;
   }
-  transport_ = std::move(transport);
+  dial_ = std::move(dial);
   appVersion_ = appVersion;
+  schedule_.begin(clock_.now(), false);
+  startAttempt();
+  return true;
+}
+
+// ---- reconnection ----
+
+void Client::startAttempt() {
+  redialAt_.reset();
+  transport_ = dial_();
+  if (transport_ == nullptr) return attemptFailed();
   mode_ = Mode::Online;
   stage_ = Stage::Connecting;
-  return true;
+  closing_ = false;
+  attemptDeadline_ = schedule_.attemptDeadline(clock_.now());
+}
+
+void Client::attemptFailed() {
+  std::optional<double> next = policy_ ? schedule_.failed(clock_.now()) : std::nullopt;
+  if (next) {
+    log_->debug("no answer from the relay; trying again in {:.1f} s", *next - clock_.now());
+    redialAt_ = next;
+    return;
+  }
+  dial_ = nullptr;
+  rejoinRoom_ = 0;
+  if (welcomedOnce_) {
+    log_->warn("the connection to the relay could not be got back");
+    pending_.emplace_back(event::ConnectionLost{});
+  } else {
+    log_->warn("could not connect to the relay");
+    pending_.emplace_back(event::FailedToConnect{});
+  }
+}
+
+void Client::connectionDropped() {
+  log_->info("connection to the relay lost");
+  if (!policy_) {
+    pending_.emplace_back(event::ConnectionLost{});
+    return;
+  }
+  rejoinRoom_ = stage_ == Stage::Room ? room_.id() : (rejoining_ ? rejoinRoom_ : 0);
+  rejoining_ = false;
+  room_.clear();
+  pending_.emplace_back(event::Reconnecting{});
+  schedule_.begin(clock_.now(), true);
+  redialAt_ = clock_.now();
+}
+
+void Client::serviceRetries() {
+  if (!policy_) return;
+  double now = clock_.now();
+  bool greeting = stage_ == Stage::Connecting || stage_ == Stage::Hello;
+  if (transport_ != nullptr && !closing_ && greeting && now >= attemptDeadline_) {
+    transport_->disconnect(kServerPeer);
+    transport_->flush();
+    transport_.reset();
+    reset();
+    attemptFailed();
+  }
+  if (transport_ == nullptr && redialAt_ && now >= *redialAt_) startAttempt();
 }
 
 void Client::startOffline() {
@@ -68,6 +142,12 @@ void Client::disconnect() {
   }
   reset();
   pending_.clear();
+  dial_ = nullptr;
+  redialAt_.reset();
+  welcomedOnce_ = false;
+  rejoinRoom_ = 0;
+  rejoining_ = false;
+  address_.clear();
 }
 
 void Client::reset() {
@@ -78,7 +158,6 @@ void Client::reset() {
   time_.reset();
   room_.clear();
   pingsSent_ = 0;
-  address_.clear();
 }
 
 bool Client::isConnected() const {
@@ -208,6 +287,7 @@ const std::vector<Event>& Client::poll() {
       transport_->flush();
     }
   }
+  serviceRetries();
   std::swap(pending_, delivered_);
   return delivered_;
 }
@@ -230,6 +310,9 @@ bool Client::send(const Message& message) {
   return sent;
 }
 
+// Sent from the inbox, after the relay's welcome.
+template bool Client::send<msg::JoinRoom>(const msg::JoinRoom&);
+
 bool Client::sendSealed(Bytes plain) {
   sealed_.clear();
   sealed_.push_back(static_cast<std::uint8_t>(MessageType::Sealed));
@@ -242,6 +325,10 @@ namespace net {
 
 void Client::onConnect(PeerId) {
   if (stage_ != Stage::Connecting || closing_) return;
+  // The relay is there: the greeting gets an attempt's time of its own, and trying goes on.
+  double now = clock_.now();
+  schedule_.heard(now);
+  attemptDeadline_ = std::max(attemptDeadline_, schedule_.attemptDeadline(now));
   keys_ = std::make_unique<KeyPair>();
   stage_ = Stage::Hello;
   send(msg::Hello{kProtocolVersion, appVersion_, keys_->publicKey(), clock_.now()});

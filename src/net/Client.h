@@ -29,6 +29,7 @@
 #include "net/Clock.h"
 #include "net/Events.h"
 #include "net/Messages.h"
+#include "net/Reconnect.h"
 #include "net/SecureChannel.h"
 #include "net/ServerTimeEstimate.h"
 #include "net/Transport.h"
@@ -36,6 +37,7 @@
 #include <spdlog/logger.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -52,7 +54,13 @@ struct ClientOptions {
   // Otherwise the keys of relays met before, by address, trusted on first use: a relay
   // that shows another key than the first time is refused. Empty: nothing remembered.
   std::filesystem::path knownRelays;
+  // Set: connecting tries again on its own, and a dropped connection is got back (and the
+  // room rejoined when it is still there). Unset: one try, and a drop is final.
+  std::optional<ReconnectPolicy> reconnect;
 };
+
+// Makes a fresh connection to the relay for each attempt; null when it cannot.
+using Dialer = std::function<std::unique_ptr<Transport>()>;
 
 class Client final : private TransportHandler {
  public:
@@ -66,6 +74,8 @@ class Client final : private TransportHandler {
   // "failed to connect" at the next poll, when the address or the version is unusable.
   bool connect(std::string_view address, std::string_view appVersion);
   bool connect(std::unique_ptr<Transport> transport, std::string_view appVersion);
+  // As above, with a new connection from `dial` for every attempt.
+  bool connect(Dialer dial, std::string_view appVersion);
   // Offline mode, in the lobby at once (no "joined lobby").
   void startOffline();
   // Leaves quietly: no event follows.
@@ -149,6 +159,11 @@ class Client final : private TransportHandler {
   template <class E>
   void fail(E event, std::string_view why);
   void reset();
+  // Reconnection: a new attempt, one that failed, and the lost connection.
+  void startAttempt();
+  void attemptFailed();
+  void connectionDropped();
+  void serviceRetries();
 
   const Clock& clock_;
   std::shared_ptr<spdlog::logger> log_;
@@ -165,6 +180,16 @@ class Client final : private TransportHandler {
   ServerTimeEstimate time_;
   double nextPing_ = 0.0;
   int pingsSent_ = 0;
+
+  // Reconnection (only with a policy and a dialer).
+  std::optional<ReconnectPolicy> policy_;
+  ReconnectSchedule schedule_;
+  Dialer dial_;
+  std::optional<double> redialAt_;
+  double attemptDeadline_ = 0.0;
+  bool welcomedOnce_ = false;  // since connect(): a failure from now on is a lost connection
+  RoomId rejoinRoom_ = 0;      // the room to go back to after the welcome
+  bool rejoining_ = false;
 
   ClientRoom room_;
   CallNames names_;

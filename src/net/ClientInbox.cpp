@@ -19,13 +19,12 @@ void Client::fail(E event, std::string_view why) {
 void Client::onDisconnect(PeerId) {
   if (closing_) return;
   bool established = stage_ >= Stage::Lobby;
-  log_->info(established ? "connection to the relay lost" : "could not connect to the relay");
-  if (established) {
-    pending_.emplace_back(event::ConnectionLost{});
-  } else {
-    pending_.emplace_back(event::FailedToConnect{});
-  }
   closing_ = true;
+  if (established) {
+    connectionDropped();
+  } else {
+    attemptFailed();
+  }
 }
 
 void Client::onReceive(PeerId, Bytes packet) {
@@ -76,6 +75,16 @@ void Client::handle(const msg::Welcome& m) {
   nextPing_ = now;
   pingsSent_ = 0;
   stage_ = Stage::Lobby;
+  welcomedOnce_ = true;
+  redialAt_.reset();
+  if (rejoinRoom_ != 0) {
+    log_->info("back on the relay; rejoining room {}", rejoinRoom_);
+    stage_ = Stage::Joining;
+    rejoining_ = send(msg::JoinRoom{rejoinRoom_});
+    if (rejoining_) return;
+    stage_ = Stage::Lobby;
+    rejoinRoom_ = 0;
+  }
   pending_.emplace_back(event::JoinedLobby{});
 }
 
@@ -93,6 +102,14 @@ void Client::handle(const msg::StatsReply&) {}
 void Client::handle(const msg::JoinRandomFailed&) {
   if (stage_ != Stage::Joining) return;
   stage_ = Stage::Lobby;
+  if (rejoining_) {
+    // The room is gone (or closed, or full): back to matchmaking, as after a connect.
+    log_->info("room {} is gone; in the lobby again", rejoinRoom_);
+    rejoining_ = false;
+    rejoinRoom_ = 0;
+    pending_.emplace_back(event::JoinedLobby{});
+    return;
+  }
   pending_.emplace_back(event::JoinRandomFailed{});
 }
 
@@ -100,7 +117,10 @@ void Client::handle(msg::JoinedRoom& m) {
   if (stage_ != Stage::Joining) return;
   room_.enter(m.room, m.maxPlayers, m.isOpen, m.localActor, m.master, std::move(m.players));
   stage_ = Stage::Room;
-  pending_.emplace_back(event::JoinedRoom{});
+  bool rejoined = rejoining_ && m.room == rejoinRoom_;
+  rejoining_ = false;
+  rejoinRoom_ = 0;
+  pending_.emplace_back(event::JoinedRoom{rejoined});
 }
 
 void Client::handle(const msg::LeftRoom&) {

@@ -97,6 +97,7 @@ MessageType typeOf(const msg::Instantiate*) { return MessageType::Instantiate; }
 MessageType typeOf(const msg::Destroy*) { return MessageType::Destroy; }
 MessageType typeOf(const msg::Call*) { return MessageType::Call; }
 MessageType typeOf(const msg::StatsRequest*) { return MessageType::StatsRequest; }
+MessageType typeOf(const msg::JoinRoom*) { return MessageType::JoinRoom; }
 MessageType typeOf(const msg::Welcome*) { return MessageType::Welcome; }
 MessageType typeOf(const msg::Refused*) { return MessageType::Refused; }
 MessageType typeOf(const msg::ServerFull*) { return MessageType::ServerFull; }
@@ -172,6 +173,9 @@ void read(Reader& r, msg::SetRoomOpen& m) { m.open = r.boolean(); }
 
 bool write(Writer& w, const msg::RequestMaster& m) { return w.i32(m.actor), true; }
 void read(Reader& r, msg::RequestMaster& m) { m.actor = r.i32(); }
+
+bool write(Writer& w, const msg::JoinRoom& m) { return w.u32(m.room), true; }
+void read(Reader& r, msg::JoinRoom& m) { m.room = r.u32(); }
 
 bool write(Writer& w, const msg::Instantiate& m) {
   if (!validName(m.templateName)) return false;
@@ -435,6 +439,7 @@ template bool encode(const msg::Instantiate&, Buffer&);
 template bool encode(const msg::Destroy&, Buffer&);
 template bool encode(const msg::Call&, Buffer&);
 template bool encode(const msg::StatsRequest&, Buffer&);
+template bool encode(const msg::JoinRoom&, Buffer&);
 template bool encode(const msg::Welcome&, Buffer&);
 template bool encode(const msg::Refused&, Buffer&);
 template bool encode(const msg::ServerFull&, Buffer&);

@@ -14,7 +14,13 @@ namespace event {
 
 struct JoinedLobby {};       // after connect, and again after leaving a room
 struct JoinRandomFailed {};  // no open room with space in this lobby
-struct JoinedRoom {};        // the room's players and master are known; creations follow
+// The room's players and master are known; creations follow. `rejoined`: back in the room
+// this client was in when its connection dropped (as a new player: a new actor number).
+struct JoinedRoom { bool rejoined = false; };
+// The connection dropped and the client is getting it back: the room and its objects are
+// gone from here; "joined room" (rejoined), "joined lobby" (the room is gone), "connection
+// lost" or "server full" follows.
+struct Reconnecting {};
 struct FailedToConnect {     // the relay could not be reached, refused the connection, or is not the one pinned
   std::string reason;        // for the player: why, when the relay said or proved something
 };
@@ -39,6 +45,6 @@ struct CallReceived {
 using Event = std::variant<event::JoinedLobby, event::JoinRandomFailed, event::JoinedRoom, event::FailedToConnect,
                            event::ConnectionLost, event::ServerFull, event::PlayerEntered, event::PlayerLeft,
                            event::MasterChanged, event::MasterRequestAnswered, event::ObjectCreated,
-                           event::ObjectDestroyed, event::CallReceived>;
+                           event::ObjectDestroyed, event::CallReceived, event::Reconnecting>;
 
 }  // namespace net

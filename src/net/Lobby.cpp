@@ -20,6 +20,12 @@ Room* Lobby::pickRandom(std::mt19937_64& random) {
   return nullptr;
 }
 
+Room* Lobby::find(RoomId id) {
+  for (const auto& room : rooms_)
+    if (room->id() == id) return room.get();
+  return nullptr;
+}
+
 void Lobby::remove(const Room& room) {
   std::erase_if(rooms_, [&room](const std::unique_ptr<Room>& r) { return r.get() == &room; });
 }

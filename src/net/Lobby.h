@@ -16,6 +16,8 @@ class Lobby {
   Room& create(RoomId id, const RoomOptions& options, ObjectCaps caps);
   // A random room that is open, visible and has space; nullptr when there is none.
   Room* pickRandom(std::mt19937_64& random);
+  // The room with this number, or nullptr.
+  Room* find(RoomId id);
   void remove(const Room& room);
 
   bool empty() const { return rooms_.empty(); }

@@ -36,6 +36,7 @@ enum class MessageType : std::uint8_t {
   Destroy = 9,
   Call = 10,
   StatsRequest = 11,
+  JoinRoom = 12,
   // relay to client
   Welcome = 64,
   Refused = 65,
@@ -96,6 +97,9 @@ struct CreateRoom { RoomOptions options; };
 struct LeaveRoom {};
 struct SetRoomOpen { bool open = true; };
 struct RequestMaster { ActorId actor = 0; };
+// Back into a room by its number (a client that lost its connection); JoinRandomFailed
+// when the room is gone, closed, hidden or full.
+struct JoinRoom { RoomId room = 0; };
 struct Instantiate {
   ViewId view = kNoView;
   std::string_view templateName;
@@ -172,7 +176,7 @@ struct Sealed { Bytes sealed; };
 
 using ClientMessage = std::variant<msg::Hello, msg::Ping, msg::JoinRandomRoom, msg::CreateRoom, msg::LeaveRoom,
                                    msg::SetRoomOpen, msg::RequestMaster, msg::Instantiate, msg::Destroy, msg::Call,
-                                   msg::StatsRequest, msg::Sealed>;
+                                   msg::StatsRequest, msg::Sealed, msg::JoinRoom>;
 
 using RelayMessage =
     std::variant<msg::Welcome, msg::Refused, msg::ServerFull, msg::Pong, msg::JoinRandomFailed, msg::JoinedRoom,

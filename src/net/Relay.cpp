@@ -192,6 +192,15 @@ void Relay::handle(Peer& peer, const msg::JoinRandomRoom&) {
   enterRoom(peer, *room);
 }
 
+void Relay::handle(Peer& peer, const msg::JoinRoom& m) {
+  if (peer.state != Peer::State::InLobby) return;
+  auto lobby = lobbies_.find(peer.appVersion);
+  Room* room = lobby == lobbies_.end() ? nullptr : lobby->second.find(m.room);
+  // Only what a random join could find: a hidden room is not reached by guessing its number.
+  if (room == nullptr || !room->acceptsRandomJoin()) return send(peer, msg::JoinRandomFailed{});
+  enterRoom(peer, *room);
+}
+
 void Relay::handle(Peer& peer, const msg::CreateRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
   Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options, options_.objects);

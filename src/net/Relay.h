@@ -88,6 +88,7 @@ class Relay final : private TransportHandler {
   void handle(Peer& peer, const msg::Hello& m);
   void handle(Peer& peer, const msg::Ping& m);
   void handle(Peer& peer, const msg::JoinRandomRoom& m);
+  void handle(Peer& peer, const msg::JoinRoom& m);
   void handle(Peer& peer, const msg::CreateRoom& m);
   void handle(Peer& peer, const msg::LeaveRoom& m);
   void handle(Peer& peer, const msg::SetRoomOpen& m);

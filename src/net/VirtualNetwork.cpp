@@ -65,6 +65,7 @@ void VirtualNetwork::post(LinkId link, std::size_t direction, Kind kind, Bytes p
   Link& l = it->second;
   // The channel is ordered: nothing overtakes what was sent before it on the same link.
   double at = std::max(now() + delay(l.conditions), l.lastArrival[direction]);
+  if (now() < l.heldUntil) at = std::max(at, l.heldUntil + delay(l.conditions));
   l.lastArrival[direction] = at;
   push(at, link, direction, kind, kind == Kind::Data ? takeBuffer(packet) : 0);
 }
@@ -99,6 +100,11 @@ void VirtualNetwork::cut(LinkId link) {
   double at = now() + kCutNoticeSeconds;
   push(at, link, kRelay, Kind::Close, 0);
   push(at, link, kClient, Kind::Close, 0);
+}
+
+void VirtualNetwork::outage(LinkId link, double seconds) {
+  if (seconds >= kCutNoticeSeconds) return cut(link);
+  if (auto it = links_.find(link); it != links_.end()) it->second.heldUntil = std::max(it->second.heldUntil, now() + seconds);
 }
 
 void VirtualNetwork::advance(double dt) {

@@ -77,6 +77,10 @@ class VirtualNetwork {
   void setConditions(LinkId link, LinkConditions conditions);
   // Drops everything on the link from now on; both ends hear of it kCutNoticeSeconds later.
   void cut(LinkId link);
+  // Drops everything on the link for `seconds`. From kCutNoticeSeconds on, that ends the
+  // connection as a cut does; a shorter outage only holds packets back until it is over,
+  // as the reliable channel's resends would.
+  void outage(LinkId link, double seconds);
   void setTap(Tap tap) { tap_ = std::move(tap); }
 
   // Moves simulated time forward and hands every packet that has arrived to its endpoint
@@ -96,6 +100,7 @@ class VirtualNetwork {
   struct Link {
     LinkConditions conditions;
     bool cut = false;
+    double heldUntil = 0.0;  // a short outage
     bool clientAccepted = false;
     bool clientHungUp = false;
     bool clientSawClose = false;

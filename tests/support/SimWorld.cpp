@@ -4,13 +4,15 @@
 
 #include "game/shared/PhotonNetwork.h"
 
+#include <spdlog/sinks/ostream_sink.h>
+
 namespace salvo::test {
 
 SimWorld::SimWorld(std::uint64_t seed) : network_(seed) {
   net::RelayOptions options;
   options.seed = seed;
-  options.log = std::make_shared<spdlog::logger>("relay");
-  options.log->set_level(spdlog::level::warn);
+  options.log = std::make_shared<spdlog::logger>("relay", std::make_shared<spdlog::sinks::ostream_sink_st>(relayLog_));
+  options.log->set_level(spdlog::level::debug);
   relay_ = std::make_unique<net::Relay>(network_.listen(), network_.clock(), options);
 }
 
@@ -31,8 +33,15 @@ engine::Device& SimWorld::addDevice(const std::string& name, net::LinkConditions
     engine::Device::Scope scope(device);
     auto log = std::make_shared<spdlog::logger>(name + "/net");
     log->set_level(spdlog::level::warn);
-    device.local<game::PhotonNetwork>().configure(
-        {.transport = [this, link] { return network_.dial(link); }, .clock = d.clock.get(), .log = log});
+    const std::size_t index = devices_.size();
+    auto dial = [this, link, index]() -> std::unique_ptr<net::Transport> {
+      auto transport = network_.dial(link);
+      SimDevice& self = devices_.at(index);
+      self.currentLink = transport->link();
+      if (self.darkUntil > network_.now()) network_.outage(self.currentLink, self.darkUntil - network_.now());
+      return transport;
+    };
+    device.local<game::PhotonNetwork>().configure({.transport = dial, .clock = d.clock.get(), .log = log});
     if (setup) setup(device);
   }
   devices_.push_back(std::move(d));
@@ -47,6 +56,12 @@ void SimWorld::removeDevice(std::size_t i) {
     d.device->local<game::PhotonNetwork>().client().disconnect();
   }
   d.device.reset();
+}
+
+void SimWorld::blackout(std::size_t i, double seconds) {
+  SimDevice& d = devices_.at(i);
+  d.darkUntil = network_.now() + seconds;
+  if (d.currentLink != 0) network_.outage(d.currentLink, seconds);
 }
 
 void SimWorld::frame(float dt) {

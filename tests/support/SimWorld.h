@@ -4,6 +4,7 @@
 // own everything else, as separate phones would.
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,8 @@ struct SimDevice {
   std::unique_ptr<net::OffsetClock> clock;
   std::unique_ptr<engine::Device> device;
   net::LinkConditions link;
+  net::LinkId currentLink = 0;  // the link of its latest connection
+  double darkUntil = 0.0;       // relay time until which its network is out
 };
 
 class SimWorld {
@@ -35,6 +38,9 @@ class SimWorld {
   std::size_t size() const { return devices_.size(); }
   // Removes a device as if the phone were switched off (its link goes quiet).
   void removeDevice(std::size_t i);
+  // Device i's network goes out for `seconds`: its connection, and every one it tries to
+  // make before the end, hears nothing.
+  void blackout(std::size_t i, double seconds);
 
   // One frame: the network and the relay move in 1 ms ticks, then every device steps once.
   void frame(float dt = kFrame);
@@ -43,9 +49,12 @@ class SimWorld {
 
   net::VirtualNetwork& network() { return network_; }
   net::Relay& relay() { return *relay_; }
+  // Everything the relay logged, debug lines included.
+  std::string relayLog() const { return relayLog_.str(); }
   double relayTime() const { return network_.now(); }
 
  private:
+  std::ostringstream relayLog_;
   net::VirtualNetwork network_;
   std::unique_ptr<net::Relay> relay_;
   std::vector<SimDevice> devices_;

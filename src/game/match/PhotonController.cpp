@@ -96,6 +96,7 @@ void PhotonController::createRoom() {
 
 void PhotonController::OnJoinedRoom() {
   auto& net = PhotonNetwork::ins();
+  if (!net.rejoinedRoom()) keptStats_.reset();
   StopAllCoroutines();
   if (inFreeForAllScene()) {
     deletePhotonMsg();
@@ -122,15 +123,17 @@ engine::Co PhotonController::spawnShip(float respawnTime) {
   auto& my = App42Data::MY_SHIP();
   if (!my) {
     auto& net = PhotonNetwork::ins();
-    const auto& players = net.playerList();
-    auto at = std::find(players.begin(), players.end(), net.localActor());
-    int k = at != players.end() ? static_cast<int>(at - players.begin()) + 1 : Random::Range(1, 100);
+    // Below the sea at a depth of its own: by actor number, which the room never gives out
+    // twice. (A place in the player list can be an earlier player's, whose copy still
+    // waits there for its spawn state: the two would collide and sink each other.)
+    int k = net.localActor() > 0 ? net.localActor() : Random::Range(1, 100);
     std::string ship = SecurePlayerPrefs::Get(keys::TrenutniBrod);
     my = net.Instantiate(ship, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) my = net.Instantiate(Constants::ETRUSCAN, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) co_return;
     // Levels mode: the chasing ships follow the new ship (their component comes with that mode).
     if (auto* stats = my->GetComponent<ShipGameStats>()) stats->SetMyName(App42Data::MY_SHIP_NAME());
+    restoreKeptStats(*my);
     co_await engine::waitSeconds(respawnTime);
     firstPlacement();
   } else {
@@ -235,6 +238,11 @@ GameObject* PhotonController::createRandomAiShip() {
   if (!ship) return nullptr;
   setUpAiShipStats(*ship, row.levelFrom, row.levelBelow);
   ++aiYPosition;
+  // Everyone in the room gets the deck battery's figures now (a newcomer gets them when it
+  // enters), so any of them can drive the ship as a later master.
+  auto* ai = ship->GetComponent<AI>();
+  if (auto* view = ship->GetComponent<PhotonView>(); view && ai && ai->LongRangeGun)
+    view->RPC("sincAiGun", net::Target::others(), true, ai->LongRangeGun->Damage(), ai->LongRangeGun->MaxRange());
   return ship;
 }
 
@@ -296,6 +304,9 @@ void PhotonController::RespawnAiShip(float respawnTime, GameObject& ship) {
 engine::Co PhotonController::respawnAiShip(float respawnTime, engine::Ref<GameObject> ship) {
   co_await engine::waitSeconds(respawnTime);
   if (!ship) co_return;
+  // Only the master places AI ships: after a hand-over this device's placement would reach
+  // nobody else, and the ship would be back on this screen only.
+  if (!isTutorialScene && !PhotonNetwork::ins().isMasterClient()) co_return;
   if (isTutorialScene) {
     // The tutorial counts its targets (its component comes with the tutorial).
     PhotonNetwork::ins().Destroy(*ship);
@@ -480,6 +491,28 @@ void PhotonController::OnConnectionFail() {
   // The ships go with the room; the camera stays where it is.
   if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetParent(nullptr, true);
   showPhotonInfoMsg("DISCONNECTED", 5);
+}
+
+void PhotonController::OnReconnecting() {
+  // The room's ships are gone from here until the device is back; its own score is kept.
+  if (GameObject* my = App42Data::MY_SHIP().get())
+    if (auto* stats = my->GetComponent<ShipGameStats>())
+      keptStats_ = KeptStats{stats->Points(), stats->Kills(), stats->Deaths()};
+  StopAllCoroutines();
+  App42Data::IS_CONNECTION_OK() = false;
+  if (engine::Camera* cam = engine::Camera::main()) cam->transform().SetParent(nullptr, true);
+  showPhotonInfoMsg("CONNECTION LOST, RECONNECTING...", -1);
+}
+
+void PhotonController::restoreKeptStats(GameObject& ship) {
+  if (!keptStats_) return;
+  auto* stats = ship.GetComponent<ShipGameStats>();
+  if (!stats) return;
+  stats->sincMyStats(stats->Name, keptStats_->points, keptStats_->kills, keptStats_->deaths);
+  auto& net = PhotonNetwork::ins();
+  for (net::ActorId player : net.playerList())
+    if (player != net.localActor()) stats->sendMyStats(player);
+  keptStats_.reset();
 }
 
 void PhotonController::OnPhotonMaxCccuReached() { showPhotonInfoMsg("SERVER IS FULL", 5); }

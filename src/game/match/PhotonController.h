@@ -9,6 +9,7 @@
 // Every device creates and respawns its own ship and tells newcomers about it; only the
 // master client decides for the room. The same component drives the offline tutorial
 // (IsTutorial) and the levels mode (IsLevel), which use only parts of it.
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -76,6 +77,7 @@ class PhotonController final : public engine::Component, public NetworkEvents, p
   void OnJoinedRoom() override;
   void OnFailedToConnectToPhoton() override;
   void OnConnectionFail() override;
+  void OnReconnecting() override;
   void OnPhotonMaxCccuReached() override;
   void OnPhotonPlayerConnected(net::ActorId player) override;
   void OnMasterClientSwitched(net::ActorId newMaster) override;
@@ -113,6 +115,14 @@ class PhotonController final : public engine::Component, public NetworkEvents, p
   void respawnAt(engine::Transform* place);
   bool inFreeForAllScene() const { return !isTutorialScene && !isLevelScene; }
   std::vector<engine::GameObject*> aiShipsInBattle() const;
+
+  // The local player's score when the connection dropped: given to the new ship when the
+  // device is back in the same room.
+  struct KeptStats {
+    int points = 0, kills = 0, deaths = 0;
+  };
+  std::optional<KeptStats> keptStats_;
+  void restoreKeptStats(engine::GameObject& ship);
 
   engine::Ref<UI_Battle> ui_Battle;
   engine::Ref<BattleMap> battleMap;

@@ -14,6 +14,8 @@ class NetworkEvents {
   virtual void OnJoinedRoom() {}
   virtual void OnFailedToConnectToPhoton() {}
   virtual void OnConnectionFail() {}
+  // The connection dropped and is being got back; the room's objects are gone from here.
+  virtual void OnReconnecting() {}
   virtual void OnPhotonMaxCccuReached() {}  // the server's player limit
   virtual void OnPhotonPlayerConnected(net::ActorId player) {}
   virtual void OnPhotonPlayerDisconnected(net::ActorId player) {}

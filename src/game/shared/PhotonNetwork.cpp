@@ -47,12 +47,14 @@ PhotonNetwork& PhotonNetwork::ins() { return engine::Device::current().local<Pho
 void PhotonNetwork::configure(NetworkSettings settings) {
   settings_ = std::move(settings);
   const net::Clock& clock = settings_.clock ? *settings_.clock : *steadyClock_;
-  client_ = std::make_unique<net::Client>(clock,
-                                          net::ClientOptions{settings_.log, settings_.relayKey, settings_.knownRelays});
+  client_ = std::make_unique<net::Client>(
+      clock, net::ClientOptions{settings_.log, settings_.relayKey, settings_.knownRelays, settings_.reconnect});
 }
 
 bool PhotonNetwork::ConnectUsingSettings(std::string_view appVersion) {
-  if (settings_.transport) return client_->connect(settings_.transport(), appVersion);
+  failure_.clear();
+  rejoined_ = false;
+  if (settings_.transport) return client_->connect(net::Dialer(settings_.transport), appVersion);
   return client_->connect(settings_.relayAddress, appVersion);
 }
 
@@ -122,6 +124,10 @@ net::ActorId PhotonNetwork::controllerOf(int viewId) const {
   return net::allocatorOf(viewId);
 }
 
+std::string PhotonNetwork::relayName() const {
+  return settings_.transport ? std::string("(in process)") : settings_.relayAddress;
+}
+
 engine::GameObject* PhotonNetwork::build(const net::ViewRecord& record) {
   engine::Device& device = engine::Device::current();
   engine::GameObject* root = device.templates().Build(record.templateName);
@@ -157,6 +163,12 @@ void PhotonNetwork::send(PhotonView& view, std::string_view name, net::Target ta
                          const net::Args& args) {
   if (!client_->inRoom()) {
     view.device().log().debug("{} not sent: not in a room", name);
+    return;
+  }
+  // An object on its way out says nothing more: by the time the call arrives the others
+  // have no such view.
+  if (view.destroyPending() || view.gameObject().destroyPending()) {
+    view.device().log().debug("{} not sent: view {} is being destroyed", name, view.viewID());
     return;
   }
   if (!allFinite(args)) {
@@ -211,15 +223,27 @@ void PhotonNetwork::onFrameStart() {
                    [&](const net::event::JoinRandomFailed&) {
                      notify([](NetworkEvents& l) { l.OnPhotonRandomJoinFailed(); });
                    },
-                   [&](const net::event::JoinedRoom&) { notify([](NetworkEvents& l) { l.OnJoinedRoom(); }); },
+                   [&](const net::event::JoinedRoom& e) {
+                     rejoined_ = e.rejoined;
+                     notify([](NetworkEvents& l) { l.OnJoinedRoom(); });
+                   },
                    [&](const net::event::FailedToConnect&) {
+                     failure_ = "could not connect to the relay at " + relayName();
                      notify([](NetworkEvents& l) { l.OnFailedToConnectToPhoton(); });
                    },
                    [&](const net::event::ConnectionLost&) {
+                     failure_ = "lost the connection to the relay at " + relayName();
                      notify([](NetworkEvents& l) { l.OnConnectionFail(); });
                      removeNetworkedObjects();
                    },
-                   [&](const net::event::ServerFull&) { notify([](NetworkEvents& l) { l.OnPhotonMaxCccuReached(); }); },
+                   [&](const net::event::Reconnecting&) {
+                     notify([](NetworkEvents& l) { l.OnReconnecting(); });
+                     removeNetworkedObjects();
+                   },
+                   [&](const net::event::ServerFull&) {
+                     failure_ = "the relay at " + relayName() + " is full";
+                     notify([](NetworkEvents& l) { l.OnPhotonMaxCccuReached(); });
+                   },
                    [&](const net::event::PlayerEntered& e) {
                      notify([&](NetworkEvents& l) { l.OnPhotonPlayerConnected(e.actor); });
                    },

@@ -36,6 +36,8 @@ struct NetworkSettings {
   // are trusted on first use and remembered in `knownRelays` (empty: not remembered).
   std::optional<net::PublicKey> relayKey;
   std::filesystem::path knownRelays;
+  // How the connection is tried again and got back when it drops; unset: never.
+  std::optional<net::ReconnectPolicy> reconnect = net::ReconnectPolicy{};
 };
 
 class PhotonNetwork final : public engine::DeviceService {
@@ -57,6 +59,11 @@ class PhotonNetwork final : public engine::DeviceService {
   bool offlineMode() const { return client_->isOffline(); }
   bool connected() const { return client_->isConnected(); }
   bool inRoom() const { return client_->inRoom(); }
+  // The last room joined is the one this device was in before its connection dropped.
+  bool rejoinedRoom() const { return rejoined_; }
+  // Why this device cannot play, once the relay could not be reached, was full, or was
+  // lost for good; empty while all is well. Cleared by the next connect.
+  const std::string& failure() const { return failure_; }
   bool JoinRandomRoom() { return client_->joinRandomRoom(); }
   bool CreateRoom(const net::RoomOptions& options) { return client_->createRoom(options); }
   void setRoomOpen(bool open) { client_->setRoomOpen(open); }
@@ -111,6 +118,7 @@ class PhotonNetwork final : public engine::DeviceService {
   engine::GameObject* build(const net::ViewRecord& record);
   void removeNetworkedObjects();
   void remember(const PhotonView& view);
+  std::string relayName() const;
   template <class Fn>
   void notify(Fn fn);
 
@@ -122,6 +130,8 @@ class PhotonNetwork final : public engine::DeviceService {
   CallTrace trace_;
   CreationRule creationRule_;
   std::deque<std::pair<int, net::ActorId>> gone_;
+  bool rejoined_ = false;
+  std::string failure_;
 };
 
 }  // namespace game

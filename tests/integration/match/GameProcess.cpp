@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <thread>
 
@@ -95,10 +96,12 @@ std::vector<nlohmann::json> GameProcess::readTrace() const {
 }
 
 std::string GameProcess::output() const {
-  std::ifstream out(dir_ / (name_ + ".out")), err(dir_ / (name_ + ".out.err"));
-  std::stringstream s;
-  s << out.rdbuf() << "\n--- stderr ---\n" << err.rdbuf();
-  return s.str();
+  // Read whole, as text: streaming an empty file's buffer would stop the rest.
+  auto read = [](const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  return read(dir_ / (name_ + ".out")) + "\n--- stderr ---\n" + read(dir_ / (name_ + ".out.err"));
 }
 
 }  // namespace salvo::test

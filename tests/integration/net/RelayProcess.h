@@ -27,14 +27,15 @@ namespace net::testing {
 
 class RelayProcess {
  public:
-  explicit RelayProcess(std::vector<std::string> extraArgs = {}) {
+  // On `port`, or on a free one when it is 0.
+  explicit RelayProcess(std::vector<std::string> extraArgs = {}, std::uint16_t port = 0) {
     const char* binDir = std::getenv("SALVO_BIN_DIR");
     if (binDir == nullptr) {
       ADD_FAILURE() << "SALVO_BIN_DIR is not set";
       return;
     }
     std::string program = std::string(binDir) + "/salvo-relay";
-    std::vector<std::string> args = {program, "--port", "0", "--log-level", "warn"};
+    std::vector<std::string> args = {program, "--port", std::to_string(port), "--log-level", "warn"};
     // Its identity lives in a directory of the test's own unless the test names a key file.
     if (std::find(extraArgs.begin(), extraArgs.end(), "--key-file") == extraArgs.end()) {
       char dir[] = "/tmp/salvo-relay-test-XXXXXX";

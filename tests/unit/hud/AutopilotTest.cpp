@@ -63,3 +63,28 @@ TEST(Autopilot, FiresABroadsideAtATargetAbeamWithinItsReach) {
 }
 
 }  // namespace
+
+namespace {
+
+// Between maps every ship is hidden, which ends the pilot's loop; the next map and every
+// respawn bring the ship back, and the pilot with it, as often as that happens.
+TEST(Autopilot, FliesAgainEachTimeTheShipIsHiddenAndBroughtBack) {
+  hud_test::HudDevice d;
+  ShipController& ship = d.playerShip();
+  target(d, {20, 0, 110});
+  d.on([&] { ship.gameObject().AddComponent<Autopilot>(); });
+  for (int round = 0; round < 3; ++round) {
+    const std::size_t before = d.log->longAims.size();
+    d.seconds(5.0f);
+    EXPECT_GT(d.log->longAims.size(), before) << "round " << round;
+    d.on([&] { ship.gameObject().SetActive(false); });
+    d.seconds(6.0f);
+    d.on([&] {
+      engine::GameObject& place = d.device.scene().CreateGameObject("SpawnPlace");
+      ship.RespawnShip(place.transform());
+      d.device.scene().Destroy(place);
+    });
+  }
+}
+
+}  // namespace

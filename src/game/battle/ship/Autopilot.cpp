@@ -38,8 +38,9 @@ float lookDistance(const engine::Transform& place, Vector3 from) {
 
 }  // namespace
 
-void Autopilot::Start() {
+void Autopilot::OnEnable() {
   if (MountainsLayer.value == 0) MountainsLayer = engine::LayerMask(Layers::mask(Layers::Mountains));
+  StopAllCoroutines();
   StartCoroutine(run());
 }
 

@@ -28,7 +28,9 @@ class Autopilot final : public engine::Component {
   // highest view when the water that far cannot be seen.
   static float DeckPitchFor(Gun& gun, float yaw, float distance, const engine::Transform& ship);
 
-  void Start() override;
+  // The pilot flies whenever the ship is in play: hiding the ship (the pause between maps)
+  // ends its loop, and every activation (a respawn, the next map) starts a new one.
+  void OnEnable() override;
 
  private:
   engine::Co run();
