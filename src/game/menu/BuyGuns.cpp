@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLoader.h"
 #include "game/menu/MenuShips.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShipStats.h"
@@ -105,6 +106,18 @@ engine::Co BuyGuns::refreshAfterShipIsPlaced() {
   co_await engine::nextFrame();
   co_await engine::nextFrame();
   UpdateBuyGunsButtons();
+}
+
+void BuyGuns::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ClickBuyLongRange", *this, &BuyGuns::ClickBuyLongRange);
+  h.Add("ClickBuySrLeft", *this, &BuyGuns::ClickBuySrLeft);
+  h.Add("ClickBuySrRight", *this, &BuyGuns::ClickBuySrRight);
+}
+
+void BuyGuns::BindUi(engine::UiRefs& refs) {
+  ShopLongRange = refs.object("ShopLongRange");
+  ShopSRLeft = refs.object("ShopSRLeft");
+  ShopSRRight = refs.object("ShopSRRight");
 }
 
 }  // namespace game

@@ -11,11 +11,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
+#include "engine/ui/UiHandlers.h"
 #include "game/services/StoredKeys.h"
 
 namespace game {
 
-class BuyGuns final : public engine::Component {
+class BuyGuns final : public engine::Component, public engine::UiBindable {
  public:
   static constexpr int kMarks = 10;
 
@@ -41,6 +42,8 @@ class BuyGuns final : public engine::Component {
   void callInApp();
 
   void Start() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
 
  private:
   void showAwaibleGuns(int numbOfGuns, int maxNumbOfGuns, engine::GameObject* row, int price);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiLoader.h"
 #include "game/menu/BuyGuns.h"
 #include "game/menu/MenuText.h"
 #include "game/menu/PlayerStats.h"
@@ -303,5 +304,45 @@ engine::Co ShipStats::loadedData() {
 }
 
 void ShipStats::callInApp() { ShopLinks::call(ShopLinks::of(device()).CallBuyGold); }
+
+// ---- Screens
+
+void ShipStats::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ClickNextLockedShip", *this, &ShipStats::ClickNextLockedShip);
+  h.Add("ClickPreviousLockedShip", *this, &ShipStats::ClickPreviousLockedShip);
+  h.Add("ClickNextUnlockedShip", *this, &ShipStats::ClickNextUnlockedShip);
+  h.Add("ClickPreviousUnlockedShip", *this, &ShipStats::ClickPreviousUnlockedShip);
+  h.Add("ClickBuyShip", *this, &ShipStats::ClickBuyShip);
+  h.Add("callInApp", *this, &ShipStats::callInApp);
+}
+
+void ShipStats::BindUi(engine::UiRefs& refs) {
+  ShipName = refs.get<engine::Text>("ShipName");
+  ShipsPrice = refs.get<engine::Text>("ShipsPrice");
+  MaxSpeed = refs.get<engine::Text>("MaxSpeed");
+  MaxRotationsSpeed = refs.get<engine::Text>("MaxRotationsSpeed");
+  MaxHealth = refs.get<engine::Text>("MaxHealth");
+  MaxLongRangeGuns = refs.get<engine::Text>("MaxLongRangeGuns");
+  MaxShortRangeGuns = refs.get<engine::Text>("MaxShortRangeGuns");
+  BuyShipForGold = refs.get<engine::Button>("BuyShipForGold");
+  BuyShipForMoney = refs.get<engine::Button>("BuyShipForMoney");
+  if (auto* gold = BuyShipForGold.get()) {
+    SalePosition = engine::RectTransform::Of(gold->gameObject()).anchoredPosition();
+    NotForSalePosition = {0.0f, SalePosition.y};
+  }
+  // The main screen's panels: the menu may lay them out without these.
+  auto optionalObject = [&](std::string_view name) { return refs.optional(name); };
+  if (auto* o = optionalObject("MyShipName")) MyShipName = o->GetComponent<engine::Text>();
+  ShipStatsButtons = optionalObject("ShipStatsButtons");
+  GunStatsButtons = optionalObject("GunStatsButtons");
+  if (auto* o = optionalObject("ShopShips") ? optionalObject("ShopShips") : optionalObject("ClickShopShips"))
+    ShopShips = o->GetComponent<engine::Button>();
+  if (auto* o = optionalObject("SpeedUpgrade")) CurrentSpeed = o->GetComponent<Upgrade>();
+  if (auto* o = optionalObject("RotationSpeedUpgrade")) CurrentRotSpeed = o->GetComponent<Upgrade>();
+  if (auto* o = optionalObject("HealthUpgrade")) CurrentHealth = o->GetComponent<Upgrade>();
+  // Lists were made on creation, before the shop button was known.
+  if (lockedShips.empty())
+    if (auto* shop = ShopShips.get()) shop->setInteractable(false);
+}
 
 }  // namespace game

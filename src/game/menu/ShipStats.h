@@ -19,6 +19,7 @@
 #include "engine/math/Vector2.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiHandlers.h"
 #include "game/menu/MenuShips.h"
 #include "game/menu/PurchaseNotification.h"
 
@@ -26,7 +27,7 @@ namespace game {
 
 class Upgrade;
 
-class ShipStats final : public engine::Component {
+class ShipStats final : public engine::Component, public engine::UiBindable {
  public:
   // ---- Shared by every scene of the device
   static PurchaseNotification& OnPurchase();
@@ -94,6 +95,8 @@ class ShipStats final : public engine::Component {
   void callInApp();
 
   void Awake() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
   void OnEnable() override;
   void OnDisable() override;
   void Start() override;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/Time.h"
+#include "engine/ui/UiLoader.h"
 #include "platform/Services.h"
 #include "platform/adverts/DesktopAdverts.h"
 
@@ -32,6 +33,15 @@ void AdvertOverlay::Update() {
   }
   if (auto* text = AdvertCountdown.get())
     text->setText("ADVERT " + std::to_string(static_cast<int>(std::ceil(ads->showing()->secondsLeft))));
+}
+
+void AdvertOverlay::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ClickCloseAdvert", *this, &AdvertOverlay::ClickCloseAdvert);
+}
+
+void AdvertOverlay::BindUi(engine::UiRefs& refs) {
+  Panel = refs.object("VideoOverlay");
+  AdvertCountdown = refs.get<engine::Text>("AdvertCountdown");
 }
 
 }  // namespace game

@@ -6,16 +6,19 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiHandlers.h"
 
 namespace game {
 
-class AdvertOverlay final : public engine::Component {
+class AdvertOverlay final : public engine::Component, public engine::UiBindable {
  public:
   engine::Ref<engine::GameObject> Panel;
   engine::Ref<engine::Text> AdvertCountdown;
 
   void ClickCloseAdvert();
   void Update() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
 };
 
 }  // namespace game

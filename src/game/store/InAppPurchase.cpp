@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiLoader.h"
 #include "game/menu/MenuShips.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShipStats.h"
@@ -160,6 +161,24 @@ void InAppPurchase::ShowInfo(const std::string& txt) {
   }
   CancelInvoke("hideInfo");
   Invoke("hideInfo", kInfoSeconds);
+}
+
+void InAppPurchase::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ClickBuySmallGoldBag", *this, &InAppPurchase::ClickBuySmallGoldBag);
+  h.Add("ClickBuyMedumGoldBag", *this, &InAppPurchase::ClickBuyMedumGoldBag);
+  h.Add("ClickBuyLargeGoldBag", *this, &InAppPurchase::ClickBuyLargeGoldBag);
+  h.Add("ClickBuyShipForRealMoney", *this, &InAppPurchase::ClickBuyShipForRealMoney);
+  h.Add("RestorePurchases", *this, &InAppPurchase::RestorePurchases);
+}
+
+void InAppPurchase::BindUi(engine::UiRefs& refs) {
+  if (engine::GameObject* money = refs.object("BuyShipForMoney"))
+    if (engine::Transform* label = money->transform().Find("Text")) ShipsPriceTxt = label->gameObject().GetComponent<engine::Text>();
+  SmallGoldBag = refs.get<engine::Text>("SmallGoldBag");
+  MediumGoldBag = refs.get<engine::Text>("MediumGoldBag");
+  LargeGoldBag = refs.get<engine::Text>("LargeGoldBag");
+  // The menu's one information line, wherever the menu put it.
+  if (engine::GameObject* info = refs.optional("InfoTxt")) InfoText = info->GetComponent<engine::Text>();
 }
 
 }  // namespace game

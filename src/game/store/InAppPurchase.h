@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiHandlers.h"
 #include "platform/store/PurchaseService.h"
 
 namespace game {
@@ -28,7 +29,7 @@ std::vector<platform::ProductDefinition> storeProducts();
 // Gold plus a reward, held at the largest balance an int can hold.
 int addedGold(int gold, int reward);
 
-class InAppPurchase final : public engine::Component, public platform::PurchaseListener {
+class InAppPurchase final : public engine::Component, public engine::UiBindable, public platform::PurchaseListener {
  public:
   static constexpr float kInfoSeconds = 5.0f;
 
@@ -57,6 +58,8 @@ class InAppPurchase final : public engine::Component, public platform::PurchaseL
 
   InAppPurchase();
   void Start() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
   void OnDestroy() override;
 
  private:

@@ -1,6 +1,7 @@
 #include "game/store/PurchaseDialog.h"
 
 #include "platform/Services.h"
+#include "engine/ui/UiLoader.h"
 #include "platform/store/DesktopStore.h"
 
 namespace game {
@@ -40,6 +41,16 @@ void PurchaseDialog::ConfirmPurchase() {
 void PurchaseDialog::CancelPurchase() {
   if (auto* panel = Panel.get()) panel->SetActive(false);
   if (auto* store = desktopStore(device())) store->Cancel();
+}
+
+void PurchaseDialog::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ConfirmPurchase", *this, &PurchaseDialog::ConfirmPurchase);
+  h.Add("CancelPurchase", *this, &PurchaseDialog::CancelPurchase);
+}
+
+void PurchaseDialog::BindUi(engine::UiRefs& refs) {
+  Panel = refs.object("PurchaseDialog");
+  PurchaseMessage = refs.get<engine::Text>("PurchaseMessage");
 }
 
 }  // namespace game

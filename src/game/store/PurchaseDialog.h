@@ -7,10 +7,11 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiHandlers.h"
 
 namespace game {
 
-class PurchaseDialog final : public engine::Component {
+class PurchaseDialog final : public engine::Component, public engine::UiBindable {
  public:
   engine::Ref<engine::GameObject> Panel;
   engine::Ref<engine::Text> PurchaseMessage;
@@ -19,6 +20,8 @@ class PurchaseDialog final : public engine::Component {
   void CancelPurchase();
 
   void OnEnable() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
   void OnDisable() override;
 };
 

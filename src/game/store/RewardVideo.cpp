@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLoader.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopLinks.h"
 #include "game/services/SecurePlayerPrefs.h"
@@ -118,6 +119,16 @@ engine::Co RewardVideo::countDownTime() {
     setButtonText(countdownText(until - now));
     co_await engine::waitSeconds(1.0f);
   }
+}
+
+void RewardVideo::RegisterUiHandlers(engine::UiHandlerTable& h) {
+  h.Add("ClickShowRewardedAd", *this, &RewardVideo::ClickShowRewardedAd);
+}
+
+void RewardVideo::BindUi(engine::UiRefs& refs) {
+  BonusBtn = refs.get<engine::Button>("BonusBtn");
+  GoldAnimated = refs.object("GoldAnimated");
+  EndTransform = refs.optional("ZlatoTxt");
 }
 
 }  // namespace game

@@ -10,11 +10,12 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/UiHandlers.h"
 #include "platform/UtcTime.h"
 
 namespace game {
 
-class RewardVideo final : public engine::Component {
+class RewardVideo final : public engine::Component, public engine::UiBindable {
  public:
   static constexpr int kMinGold = 100;
   static constexpr int kMaxGold = 499;
@@ -35,6 +36,8 @@ class RewardVideo final : public engine::Component {
   void CheckCharacterReward(bool completed, const std::string& advertiser);
 
   void Start() override;
+  void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
+  void BindUi(engine::UiRefs& refs) override;
   void OnDisable() override;
 
  private:

@@ -17,10 +17,12 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiLoader.h"
 #include "game/battle/ship/ShipTemplates.h"
 #include "game/menu/BuyGuns.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShipStats.h"
+#include "game/menu/ShopComponents.h"
 #include "game/menu/ShopLinks.h"
 #include "game/menu/Upgrade.h"
 #include "game/services/SecurePlayerPrefs.h"
@@ -87,6 +89,9 @@ inline void strip(GameObject& row, int marks) {
   text(b, "UpgradeCost");
   child(row, "Max");
 }
+
+// Owns the handlers the menu itself would provide.
+struct MenuStandIn : engine::Component {};
 
 struct Calls {
   int clicks = 0, buys = 0, goldShop = 0, back = 0;
@@ -204,6 +209,37 @@ class MenuDevice {
 
     scene.Wake(*root);
     frames(firstFrames);
+  }
+
+  // Builds the menu root from the shop's screen files, under a canvas holding the gold
+  // counter and the information line as the menu has them; the faults the loader found.
+  std::vector<std::string> buildFromScreens(int firstFrames = 3) {
+    engine::Device::Scope scope(device);
+    engine::Scene& scene = device.scene();
+    root = &scene.CreateSleeping("MainMenu");
+    game::addShopComponents(*root);
+    engine::UiLoader loader(dataRoot() / "ui");
+    loader.CollectHandlers(*root);
+    // The menu's own handler that the gold shop's close button calls.
+    loader.handlers().AddFunction("ClickBackButton", root->AddComponent<MenuStandIn>(), engine::UiArgKind::None,
+                                  [this](const engine::UiArg&) { ++calls.back; });
+    GameObject* canvas = loader.LoadText(R"({"name": "Canvas", "canvas": {}, "children": [
+        {"name": "ZlatoTxt", "anchor": "top-right", "text": "0"}, {"name": "InfoTxt", "text": ""}]})",
+                                         "canvas.json", *root);
+    game::loadShopScreens(loader, *canvas);
+    loader.Bind(*root);
+    std::vector<std::string> faults;
+    for (const auto& f : loader.faults()) faults.push_back(f.describe());
+    scene.Wake(*root);
+    frames(firstFrames);
+    return faults;
+  }
+  // Presses the button at a path under the canvas, as the player would.
+  void press(const std::string& path) {
+    engine::Device::Scope scope(device);
+    auto* b = at(path).GetComponent<engine::Button>();
+    ASSERT_NE(b, nullptr) << path;
+    b->Press();
   }
 
   void frames(int n) {
