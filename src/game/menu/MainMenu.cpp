@@ -306,7 +306,11 @@ bool MainMenu::tutorialDone() const {
 void MainMenu::ClickBattle() {
   if (isInAnimation) return;
   click();
-  transition(main(), 1.0f, {BackButtonAnimator, ChoseBattleAnimator}, 0.5f, [this] { prepareForBattle(); });
+  // A new player goes to the tutorial at once; everyone else picks a mode first, and the
+  // rest of the way into battle follows that choice.
+  transition(main(), 1.0f, {BackButtonAnimator, ChoseBattleAnimator}, 0.5f, [this] {
+    if (!tutorialDone() && device().scenes().LoadScene("Tutorial")) click();
+  });
 }
 
 void MainMenu::ClickDeathMatch() {

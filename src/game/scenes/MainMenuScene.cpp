@@ -100,11 +100,11 @@ void registerMenuComponents(engine::UiLoader& loader) {
   loader.RegisterComponent("DragButtons", [](GameObject& o) { o.AddComponent<DragButtons>(); });
 }
 
-void buildMainMenuScene(engine::Scene& scene) {
-  buildMainMenuScene(scene, platform::contentDirectory(platform::processEnvironment()) / "ui");
+std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene) {
+  return buildMainMenuScene(scene, platform::contentDirectory(platform::processEnvironment()) / "ui");
 }
 
-void buildMainMenuScene(engine::Scene& scene, const std::filesystem::path& uiDirectory) {
+std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std::filesystem::path& uiDirectory) {
   engine::Device& device = scene.device();
   GameObject& root = scene.CreateSleeping("MainMenu");
   ensureWaterSurface(scene);
@@ -136,6 +136,7 @@ void buildMainMenuScene(engine::Scene& scene, const std::filesystem::path& uiDir
   scene.Wake(camera);
   buildShowcase(scene, root, camera);
   scene.Wake(root);
+  return loader.faults();
 }
 
 }  // namespace game
