@@ -29,8 +29,8 @@ namespace {
 using engine::GameObject;
 using engine::Vector3;
 
-// The harbour circuit the menu ship sails, in front of the camera's start.
-constexpr Vector3 kWayPoints[] = {{0, 0, 60}, {60, 0, 120}, {0, 0, 180}, {-60, 0, 120}};
+// The harbour circuit the menu ship sails: legs long enough for the slowest turn to line up.
+constexpr Vector3 kWayPoints[] = {{0, 0, 200}, {300, 0, 350}, {0, 0, 500}, {-300, 0, 350}};
 
 std::string displayName(std::string_view id) {
   std::string out(id);
