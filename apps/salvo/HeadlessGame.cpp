@@ -4,6 +4,7 @@
 #include <fstream>
 #include <thread>
 
+#include "engine/core/Application.h"
 #include "game/match/BattleReport.h"
 #include "game/scenes/GameContent.h"
 #include "game/shared/App42Data.h"
@@ -11,11 +12,17 @@
 
 namespace salvo {
 
-int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out) {
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   engine::Device::Scope scope(device);
-  game::BattleSetup setup = device.local<game::BattleSetup>();
-  setup.autopilot = setup.autopilot || options.autopilot;
-  game::startBattle(device, setup);
+  const bool battle = options.scene == "BattleMap";
+  if (battle) {
+    game::BattleSetup setup = device.local<game::BattleSetup>();
+    setup.autopilot = setup.autopilot || options.autopilot;
+    game::startBattle(device, setup);
+  } else if (!device.scenes().LoadScene(options.scene)) {
+    err << "salvo: no scene \"" << options.scene << "\" in this build\n";
+    return 2;
+  }
 
   std::ofstream trace;
   if (options.trace) {
@@ -41,7 +48,9 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
       continue;
     }
     if (now - next > std::chrono::milliseconds(250)) next = now;
+    if (options.script && options.script->tick(device, {}) != UiScript::State::Running) break;
     device.step(dt);
+    if (engine::Application::of(device).quitRequested()) break;
     next += frame;
     ++i;
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
@@ -50,6 +59,26 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   }
 
   device.local<game::PhotonNetwork>().setCallTrace({});
+  if (!options.dumpUi.empty() && !writeUiDump(device, options.dumpUi)) {
+    err << "salvo: cannot write the UI tree to " << options.dumpUi.string() << '\n';
+    return 2;
+  }
+  if (options.script) {
+    UiScript::State state = options.script->tick(device, {});
+    std::string why = state == UiScript::State::Failed ? options.script->error() : "";
+    if (state == UiScript::State::Running && !engine::Application::of(device).quitRequested())
+      why = "the ui script had not finished after " + std::to_string(static_cast<int>(options.seconds)) +
+            " seconds (--seconds)";
+    if (!why.empty()) {
+      err << "salvo: " << why << '\n';
+      device.local<game::PhotonNetwork>().Disconnect();
+      return 3;
+    }
+  }
+  if (!battle) {
+    device.local<game::PhotonNetwork>().Disconnect();
+    return 0;
+  }
   game::BattleReport report = taken ? *taken : game::BattleReport::Collect(device);
   out << report.scoreboardText();
   if (options.report) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <ostream>
 
+#include "UiScript.h"
 #include "engine/core/Device.h"
 
 namespace salvo {
@@ -19,8 +20,15 @@ struct HeadlessOptions {
   std::optional<double> reportAt;
   // Every call received, one JSON line each: {"t", "view", "name", "sender"}.
   std::optional<std::filesystem::path> trace;
+  // The scene to play ("BattleMap" prints the scoreboard at the end).
+  std::string scene = "BattleMap";
+  // Run each frame; its end (or a quit from the game) ends the run early. A failed script
+  // makes the exit code 3.
+  UiScript* script = nullptr;
+  std::filesystem::path dumpUi;  // the UI tree at exit, when set
 };
 
-int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out);
+// 0 when the run went as asked; the error goes to `err`.
+int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err);
 
 }  // namespace salvo

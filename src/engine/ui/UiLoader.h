@@ -97,6 +97,8 @@ class UiLoader {
   GameObject* LoadText(std::string_view json, std::string_view fileName, GameObject& parent);
   // Hands the built tree to the UiBindable components on `root` (BindUi).
   void Bind(GameObject& root);
+  // Widgets of the built tree for code that is not a UiBindable; its faults land here too.
+  UiRefs Refs(GameObject& root) { return UiRefs(root, faults_, root.name()); }
 
   const std::vector<UiFault>& faults() const { return faults_; }
 

@@ -1,0 +1,142 @@
+#include "game/scenes/MainMenuScene.h"
+
+#include <cctype>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Device.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "game/battle/ship/ShipModel.h"
+#include "game/battle/ship/ShipTemplates.h"
+#include "game/match/BattleMap.h"
+#include "game/match/MapBuilder.h"
+#include "game/menu/DragButtons.h"
+#include "game/menu/MainMenu.h"
+#include "game/menu/MainMenuShip.h"
+#include "game/menu/PlayerStats.h"
+#include "game/menu/Settings.h"
+#include "game/scenes/BattleLooks.h"
+#include "game/services/SecurePlayerPrefs.h"
+#include "game/shared/Layers.h"
+#include "platform/Paths.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+using engine::Vector3;
+
+// The harbour circuit the menu ship sails: legs long enough for the slowest turn to line up.
+constexpr Vector3 kWayPoints[] = {{0, 0, 200}, {300, 0, 350}, {0, 0, 500}, {-300, 0, 350}};
+
+std::string displayName(std::string_view id) {
+  std::string out(id);
+  for (char& c : out) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return out;
+}
+
+engine::AudioSource& clickSound(GameObject& root, const char* name, const char* clip) {
+  auto& source = root.CreateChild(name).AddComponent<engine::AudioSource>();
+  source.setClip(engine::AudioClip::Create(clip, 0.15f));
+  source.playOnAwake = false;
+  return source;
+}
+
+// The current ship of the menu: its model, a camera pivot above the stern and a point ahead
+// of the bow, sailing the waypoints.
+void buildShowcase(engine::Scene& scene, GameObject& root, GameObject& camera) {
+  GameObject& points = scene.CreateSleeping("MainMenuWayPoints");
+  for (std::size_t i = 0; i < std::size(kWayPoints); ++i)
+    points.CreateChild(std::to_string(i)).transform().setLocalPosition(kWayPoints[i]);
+
+  const ShipCatalogue& catalogue = scene.device().local<ShipCatalogue>();
+  std::string current = SecurePlayerPrefs::Get(keys::TrenutniBrod);
+  const ShipClass* ship = catalogue.find(current);
+  if (!ship && !catalogue.classes.empty()) ship = &catalogue.classes.front();
+
+  GameObject& holder = scene.CreateSleeping("MenuShip");
+  holder.transform().setPosition({0, 0, 20});
+  if (ship) {
+    GameObject& model = holder.CreateChild("Model");
+    for (const ShipModel::Part& part : shipModelOf(scene.device(), *ship).parts)
+      addLook(model, part.name.c_str(), part.mesh, part.material);
+  }
+  GameObject& pivot = holder.CreateChild("CameraPivot");
+  pivot.transform().setLocalPosition({0, 4, 0});
+  pivot.transform().setLocalEulerAngles({12, 200, 0});  // looking at the ship from ahead and above
+  GameObject& place = pivot.CreateChild("PlaceForCamera");
+  place.transform().setLocalPosition({0, 6, -45});
+  GameObject& ahead = holder.CreateChild("DirectionForward");
+  ahead.transform().setLocalPosition({0, 0, 20});
+
+  auto& showcase = holder.AddComponent<MainMenuShip>();
+  showcase.MyCam = camera.transform();
+  showcase.CameraPivot = pivot.transform();
+  showcase.PlaceForCamera = place.transform();
+  showcase.DirectionForward = ahead.transform();
+  showcase.WayPoints = points.transform();
+  showcase.MaxRotY = 180.0f;
+  showcase.MaxPosRotX = 35.0f;
+  showcase.MaxNegRotX = -5.0f;
+  if (ship) {
+    showcase.MaxSpeed = ship->MaxSpeed;
+    showcase.MaxRotSpeed = ship->MaxRotSpeed;
+  }
+  scene.Wake(points);
+  scene.Wake(holder);
+
+  // Until the shop shows its catalogue, the ship panel names the ship on show.
+  if (ship)
+    if (engine::Transform* name = root.transform().Find("Canvas/ShipPanels/ShipStatsAnimator/MyShipName"))
+      if (auto* text = name->gameObject().GetComponent<engine::Text>()) text->setText(displayName(ship->id));
+}
+
+}  // namespace
+
+void registerMenuComponents(engine::UiLoader& loader) {
+  loader.RegisterComponent("DragButtons", [](GameObject& o) { o.AddComponent<DragButtons>(); });
+}
+
+std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene) {
+  return buildMainMenuScene(scene, platform::contentDirectory(platform::processEnvironment()) / "ui");
+}
+
+std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std::filesystem::path& uiDirectory) {
+  engine::Device& device = scene.device();
+  GameObject& root = scene.CreateSleeping("MainMenu");
+  ensureWaterSurface(scene);
+  // The sea's builder first: its start applies the stored quality before the menu's start.
+  root.AddComponent<BattleMap>();
+  auto& stats = root.AddComponent<PlayerStats>();
+  root.AddComponent<Settings>();
+  auto& menu = root.AddComponent<MainMenu>();
+  menu.clickMenuSound = clickSound(root, "ClickMenuSound", "click");
+  menu.clickBuySound = clickSound(root, "ClickBuySound", "click");
+
+  engine::UiLoader loader(uiDirectory);
+  loader.layer = Layers::UI;
+  registerMenuComponents(loader);
+  loader.CollectHandlers(root);
+  loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
+  loader.Load(kMainMenuFile, root);
+  loader.Bind(root);
+  engine::UiRefs refs = loader.Refs(root);
+  stats.ImeInput = refs.get<engine::InputField>("ImeInput");
+  stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
+  stats.ZlatoTxt = refs.get<engine::Text>("ZlatoTxt");
+  for (const engine::UiFault& f : loader.faults()) device.log().error("menu screen: {}", f.describe());
+
+  GameObject& camera = scene.CreateSleeping("Main Camera");
+  camera.setTag("MainCamera");
+  camera.transform().SetPositionAndRotation({0, 12, -30}, engine::Quaternion::Euler(10, 0, 0));
+  camera.AddComponent<engine::Camera>().farClipPlane = 3000.0f;
+  scene.Wake(camera);
+  buildShowcase(scene, root, camera);
+  scene.Wake(root);
+  return loader.faults();
+}
+
+}  // namespace game
