@@ -340,9 +340,6 @@ void ShipStats::BindUi(engine::UiRefs& refs) {
   if (auto* o = optionalObject("SpeedUpgrade")) CurrentSpeed = o->GetComponent<Upgrade>();
   if (auto* o = optionalObject("RotationSpeedUpgrade")) CurrentRotSpeed = o->GetComponent<Upgrade>();
   if (auto* o = optionalObject("HealthUpgrade")) CurrentHealth = o->GetComponent<Upgrade>();
-  // Lists were made on creation, before the shop button was known.
-  if (lockedShips.empty())
-    if (auto* shop = ShopShips.get()) shop->setInteractable(false);
 }
 
 }  // namespace game

@@ -8,7 +8,7 @@
 //   loadShopScreens(loader, canvas);    // the shop's screens, on top of the menu's
 //   loader.Bind(root);
 //
-// The menu then tells the shop its sounds, its gold shop and its way back (ShopLinks).
+//   linkShopToMenu(menu);               // sounds, gold shop, way back; ship shop, store, video
 #include <array>
 #include <string_view>
 
@@ -16,6 +16,8 @@
 #include "engine/ui/UiLoader.h"
 
 namespace game {
+
+class MainMenu;
 
 // The shop's screen files under data/ui/, in drawing order (the dialog and the advert
 // overlay last, over everything).
@@ -28,5 +30,9 @@ inline constexpr std::array<std::string_view, 10> kShopScreens = {
 
 void addShopComponents(engine::GameObject& menuRoot);
 void loadShopScreens(engine::UiLoader& loader, engine::GameObject& canvas);
+// Each side gets what it asks of the other: the shop the menu's sounds, gold shop and way
+// back (ShopLinks); the menu the ship shop, the store's and the video's readiness and the
+// rewarded video (MenuServices). The shop's components are on the menu's object.
+void linkShopToMenu(MainMenu& menu);
 
 }  // namespace game
