@@ -125,7 +125,6 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
   if (GameObject* canvas = loader.Load(kMainMenuFile, root)) loadShopScreens(loader, *canvas);
   loader.Bind(root);
-  linkShopToMenu(menu);
   engine::UiRefs refs = loader.Refs(root);
   stats.ImeInput = refs.get<engine::InputField>("ImeInput");
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
@@ -138,6 +137,7 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   camera.AddComponent<engine::Camera>().farClipPlane = 3000.0f;
   scene.Wake(camera);
   buildShowcase(scene, root, camera);
+  linkShopToMenu(menu);
   scene.Wake(root);
   return loader.faults();
 }
