@@ -40,7 +40,10 @@ platform::PurchaseService& InAppPurchase::service() const { return platform::pur
 
 void InAppPurchase::Start() { StartCoroutine(firstFrame()); }
 
-void InAppPurchase::OnDestroy() { service().SetListener(nullptr); }
+void InAppPurchase::OnDestroy() {
+  // The service outlives the menu; it must not call back into a menu that is gone.
+  if (auto& purchases = platform::services(device()).purchases) purchases->SetListener(nullptr);
+}
 
 engine::Co InAppPurchase::firstFrame() {
   co_await engine::nextFrame();

@@ -5,6 +5,9 @@
 #include "game/menu/ShipStats.h"
 #include "game/menu/Upgrade.h"
 #include "game/services/SecurePlayerPrefs.h"
+#include "game/store/InAppPurchase.h"
+#include "platform/Services.h"
+#include "platform/store/DesktopStore.h"
 #include "unit/menu/MenuDevice.h"
 
 namespace {
@@ -43,6 +46,22 @@ TEST(MenuShop, TheMenusShipIsTheShipShownAndSailsWithWhatWasBought) {
     engine::UiRefs::FindNamed(*menu.device.scene().Find("MainMenu"), "SpeedUpgrade")->GetComponent<game::Upgrade>()->ClickUpgrade();
   });
   EXPECT_FLOAT_EQ(showcase(menu).Speed, 21.0f / 3.6f);
+}
+
+TEST(MenuShop, AfterTheMenuIsLoadedAgainItsNewStoreGrantsThePurchases) {
+  menu_test::MenuDevice menu;
+  menu.open();
+  menu.on([&] { menu.device.scenes().LoadScene("BattleMap"); });
+  menu.frames(2);
+  menu.open();
+  menu.frames(2);
+  auto* store = menu.on([&] { return dynamic_cast<platform::DesktopStore*>(&platform::purchases(menu.device)); });
+  ASSERT_NE(store, nullptr);
+  EXPECT_TRUE(store->IsInitialized()) << "set up once per run";
+  store->automaticAnswer = true;
+  menu.on([&] { menu.device.scene().FindObjectOfType<game::InAppPurchase>()->ClickBuySmallGoldBag(); });
+  EXPECT_EQ(menu.on([] { return SecurePlayerPrefs::Get(keys::ZLATO); }), 10000);
+  EXPECT_EQ(menu.text("Canvas/Gold/ZlatoTxt"), "10000");
 }
 
 }  // namespace
