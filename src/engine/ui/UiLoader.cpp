@@ -15,6 +15,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PanelFade.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
@@ -588,6 +589,7 @@ class UiLoader::Builder {
       a.AddState("Out", 0.5f);
       a.AddTransition("In", "In");
       a.AddTransition("Out", "Out");
+      o.AddComponent<PanelFade>();
       return;
     }
     if (!checkKeys(v, path, "animator", {"states", "transitions", "default"})) return;
