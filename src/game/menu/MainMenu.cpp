@@ -13,6 +13,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLoader.h"
 #include "game/match/BattleMap.h"
@@ -286,8 +287,11 @@ void MainMenu::BackKey() {
 }
 
 void MainMenu::Update() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) BackKey();
+  // Escape in a text field that had the keyboard only ends the edit.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !typing_) BackKey();
 }
+
+void MainMenu::LateUpdate() { typing_ = engine::EventSystem::of(device()).focused() != nullptr; }
 
 // ---- Battle ------------------------------------------------------------------------------
 
