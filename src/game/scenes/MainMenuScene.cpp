@@ -17,6 +17,7 @@
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuShip.h"
 #include "game/menu/PlayerStats.h"
+#include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/SecurePlayerPrefs.h"
@@ -125,10 +126,12 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   engine::UiLoader loader(uiDirectory);
   loader.layer = Layers::UI;
   registerMenuComponents(loader);
+  addShopComponents(root);
   loader.CollectHandlers(root);
   loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
-  loader.Load(kMainMenuFile, root);
+  if (GameObject* canvas = loader.Load(kMainMenuFile, root)) loadShopScreens(loader, *canvas);
   loader.Bind(root);
+  linkShopToMenu(menu);
   engine::UiRefs refs = loader.Refs(root);
   stats.ImeInput = refs.get<engine::InputField>("ImeInput");
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
