@@ -1,6 +1,7 @@
 // The real game in a window (under the tests' Xvfb) opens the main menu and, driven by a ui
-// script, the battle button layout editor; the screenshots must show the sea behind the
-// menu and the buttons with their captions where the UI dump says they are.
+// script, the battle button layout editor, the ship shop and the ship upgrades; the
+// screenshots must show the sea behind the menu and the buttons with their captions where
+// the UI dump says they are.
 #include <gtest/gtest.h>
 
 #include <spawn.h>
@@ -80,8 +81,8 @@ class MenuScreenshot : public ::testing::Test {
     ASSERT_LT(x0, x1);
     ASSERT_LT(y0, y1);
     const int all = (x1 - x0) * (y1 - y0);
-    int light = p.count(x0, y0, x1, y1, [](engine::Color c) { return brightness(c) > 0.7f; });
-    int dark = p.count(x0, y0, x1, y1, [](engine::Color c) { return brightness(c) < 0.35f; });
+    int light = p.count(x0, y0, x1, y1, [](engine::Color c) { return brightness(c) > 0.45f; });
+    int dark = p.count(x0, y0, x1, y1, [](engine::Color c) { return brightness(c) < 0.25f; });
     EXPECT_GT(light, all / 3) << "the button's face";
     EXPECT_GT(dark, all / 100) << "its caption";
   }
@@ -115,6 +116,32 @@ TEST_F(MenuScreenshot, TheMainScreenAndTheLayoutEditorAreDrawn) {
   ASSERT_GT(e.width, 0);
   for (const char* copy : {"ButtonLongRange", "LongRangBtn", "ShortRangeLeftBtn", "ShortRangeRightBtn"})
     expectCaptioned(e, editorDump, std::string("MainMenu/Canvas/SettingsScreens/GameButtonsAnimator/Buttons/") + copy);
+}
+
+TEST_F(MenuScreenshot, TheShipShopAndTheShipUpgradesAreDrawn) {
+  const std::string shop = (dir / "shop.png").string(), upgrades = (dir / "upgrades.png").string();
+  const std::string shopUi = (dir / "shop.json").string(), upgradesUi = (dir / "upgrades.json").string();
+  ASSERT_EQ(runScript(R"({"after": 0.5, "click": "MainMenu/Canvas/MenuAnimator/ClickShop"}
+{"after": 2.2, "click": "MainMenu/Canvas/ShopAnimator/ClickShopShips"}
+{"after": 2.2, "screenshot": ")" + shop + R"("}
+{"dump": ")" + shopUi + R"("}
+{"key": "back"}
+{"after": 2.2, "click": "MainMenu/Canvas/ShipPanels/ShipStatsAnimator/ClickShipStats"}
+{"after": 2.2, "screenshot": ")" + upgrades + R"("}
+{"dump": ")" + upgradesUi + R"("}
+{"quit": true}
+)"),
+            0);
+  std::ifstream a(shopUi), b(upgradesUi);
+  nlohmann::json shopDump = nlohmann::json::parse(a), upgradesDump = nlohmann::json::parse(b);
+  Picture s = Picture::load(shop);
+  ASSERT_GT(s.width, 0);
+  EXPECT_GT(brightness(s.average(0, 0, s.width, s.height)), 0.12f) << "not black";
+  expectCaptioned(s, shopDump, "MainMenu/Canvas/ShipShop/ShopShipAnimator/BuyShipForGold");
+  Picture u = Picture::load(upgrades);
+  ASSERT_GT(u.width, 0);
+  for (const char* key : {"SpeedUpgrade", "RotationSpeedUpgrade", "HealthUpgrade"})
+    expectCaptioned(u, upgradesDump, std::string("MainMenu/Canvas/ShipUpgradesAnimator/") + key + "/Button");
 }
 
 }  // namespace

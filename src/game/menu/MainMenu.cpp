@@ -189,7 +189,10 @@ void MainMenu::ClickShop() {
 void MainMenu::ClickShopShips() {
   if (isInAnimation) return;
   click();
-  transition(main(), 1.0f,
+  // From the shop screen the shop goes too (from the main screen it is not open).
+  Panels hide = main();
+  hide.push_back(ShopAnimator);
+  transition(std::move(hide), 1.0f,
              {ShopShipAnimator, LockedShipStatsAnimator, LockedGunsStatsAnimator, NavigationLockedShipsAnimator,
               BackButtonAnimator},
              1.0f, [this] {

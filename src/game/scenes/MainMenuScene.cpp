@@ -16,11 +16,14 @@
 #include "game/menu/DragButtons.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuShip.h"
+#include "game/menu/MenuShips.h"
+#include "game/menu/ShipStats.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/SecurePlayerPrefs.h"
+#include "game/shared/Constants.h"
 #include "game/shared/Layers.h"
 #include "platform/Paths.h"
 
@@ -32,12 +35,6 @@ using engine::Vector3;
 
 // The harbour circuit the menu ship sails: legs long enough for the slowest turn to line up.
 constexpr Vector3 kWayPoints[] = {{0, 0, 200}, {300, 0, 350}, {0, 0, 500}, {-300, 0, 350}};
-
-std::string displayName(std::string_view id) {
-  std::string out(id);
-  for (char& c : out) c = c == '_' ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
 
 engine::AudioSource& clickSound(GameObject& root, const char* name, const char* clip) {
   auto& source = root.CreateChild(name).AddComponent<engine::AudioSource>();
@@ -72,6 +69,14 @@ GameObject& buildMenuShip(GameObject& holder, const ShipClass& ship, GameObject&
   showcase.MaxNegRotX = -5.0f;
   showcase.MaxSpeed = ship.MaxSpeed;
   showcase.MaxRotSpeed = ship.MaxRotSpeed;
+  if (auto values = findMenuShip(holder.scene().device(), ship.id)) {
+    showcase.ShipPrice = values->ShipPrice;
+    showcase.MaxSpeed = values->MaxSpeed;
+    showcase.MaxRotSpeed = values->MaxRotSpeed;
+    showcase.MaxHealth = values->MaxHealth;
+    showcase.MaxNumbLongRangeGuns = values->MaxNumbLongRangeGuns;
+    showcase.MaxNumbShortRangeGuns = values->MaxNumbShortRangeGuns;
+  }
   root.SetActive(false);
   return root;
 }
@@ -87,7 +92,19 @@ void buildShowcase(engine::Scene& scene, GameObject& camera) {
   scene.Wake(holder);
 }
 
-// Shows the stored current ship at the start of the course and names it on the ship panel.
+// Hands the menu ships to the catalogue in its order; it shows the current one.
+void handShipsToCatalogue(engine::Scene& scene, ShipStats& stats) {
+  GameObject* holder = scene.Find("MenuShips");
+  stats.AllShips.clear();
+  for (std::string_view id : Constants::SHIPS) {
+    engine::Transform* ship = holder ? holder->transform().Find(id) : nullptr;
+    if (!ship) scene.device().log().error("menu: no menu ship for \"{}\"", id);
+    stats.AllShips.emplace_back(ship ? &ship->gameObject() : nullptr);
+  }
+}
+
+// Without a catalogue: shows the stored current ship at the start of the course and names
+// it on the ship panel.
 void showCurrentShip(engine::Scene& scene, GameObject& root) {
   GameObject* holder = scene.Find("MenuShips");
   GameObject* points = scene.Find("MainMenuWayPoints");
@@ -144,8 +161,10 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   camera.AddComponent<engine::Camera>().farClipPlane = 3000.0f;
   scene.Wake(camera);
   buildShowcase(scene, camera);
+  if (auto* catalogue = root.GetComponent<ShipStats>())
+    handShipsToCatalogue(scene, *catalogue);
   scene.Wake(root);
-  showCurrentShip(scene, root);
+  if (!root.GetComponent<ShipStats>()) showCurrentShip(scene, root);
   return loader.faults();
 }
 

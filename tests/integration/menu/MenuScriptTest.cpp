@@ -99,6 +99,8 @@ TEST_F(MenuScript, APlayerNamesTheCaptainMovesAButtonAndSailsIntoBattle) {
 {"key": "back"}
 {"after": 2.5, "click": "MainMenu/Canvas/MenuAnimator/ClickBattle"}
 {"after": 2.0, "click": "MainMenu/Canvas/ChoseBattleAnimator/ClickDeathMatch"}
+{"after": 2.2, "dump": ")" + (dir / "bonus.json").string() + R"("}
+{"click": "MainMenu/Canvas/Bonuses/BonusVideoAnimator/ClickStartBattle"}
 {"after": 1.0, "dump": ")" + ui + R"("}
 {"quit": true}
 )");
@@ -115,7 +117,8 @@ TEST_F(MenuScript, APlayerNamesTheCaptainMovesAButtonAndSailsIntoBattle) {
   EXPECT_NEAR(fire["rect"][0].get<float>(), 0.0f, 0.01f);
   EXPECT_NEAR(fire["rect"][1].get<float>(), 0.0f, 0.01f);
 
-  // Free-for-all: the battle scene is loaded.
+  // Free-for-all: with a video to watch the bonus screen comes first, then the battle.
+  EXPECT_EQ(object(read(dir / "bonus.json"), "MainMenu/Canvas/Bonuses/BonusVideoAnimator")["active"], true);
   EXPECT_EQ(read(ui)["scene"], "BattleMap");
 }
 
