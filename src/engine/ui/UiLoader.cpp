@@ -1,7 +1,6 @@
 #include "engine/ui/UiLoader.h"
 
 #include <algorithm>
-#include <charconv>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -15,10 +14,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/PanelFade.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiValues.h"
 
 namespace engine {
 
@@ -61,93 +62,6 @@ GameObject* UiRefs::object(std::string_view name) {
 void UiRefs::fault(std::string_view name, std::string message) {
   faults_.push_back({who_, root_.name(), std::string(name), std::move(message)});
 }
-
-// ---------------------------------------------------------------------------------------
-// Reading values
-
-namespace {
-
-struct AnchorPreset {
-  std::string_view name;
-  Vector2 min, max;
-};
-constexpr AnchorPreset kAnchors[] = {
-    {"center", {0.5f, 0.5f}, {0.5f, 0.5f}},      {"top", {0.5f, 1}, {0.5f, 1}},
-    {"bottom", {0.5f, 0}, {0.5f, 0}},            {"left", {0, 0.5f}, {0, 0.5f}},
-    {"right", {1, 0.5f}, {1, 0.5f}},             {"top-left", {0, 1}, {0, 1}},
-    {"top-right", {1, 1}, {1, 1}},               {"bottom-left", {0, 0}, {0, 0}},
-    {"bottom-right", {1, 0}, {1, 0}},            {"stretch", {0, 0}, {1, 1}},
-    {"stretch-top", {0, 1}, {1, 1}},             {"stretch-bottom", {0, 0}, {1, 0}},
-    {"stretch-left", {0, 0}, {0, 1}},            {"stretch-right", {1, 0}, {1, 1}},
-    {"stretch-horizontal", {0, 0.5f}, {1, 0.5f}}, {"stretch-vertical", {0.5f, 0}, {0.5f, 1}},
-};
-
-struct AlignName {
-  std::string_view name;
-  TextAnchor anchor;
-};
-constexpr AlignName kAlignments[] = {
-    {"upper-left", TextAnchor::UpperLeft},   {"upper-center", TextAnchor::UpperCenter},
-    {"upper-right", TextAnchor::UpperRight}, {"left", TextAnchor::MiddleLeft},
-    {"center", TextAnchor::MiddleCenter},    {"right", TextAnchor::MiddleRight},
-    {"lower-left", TextAnchor::LowerLeft},   {"lower-center", TextAnchor::LowerCenter},
-    {"lower-right", TextAnchor::LowerRight},
-};
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// "ClickBonusVideo(true)" -> name and argument; nullopt when it does not read as a call.
-struct Call {
-  std::string name;
-  UiArg arg;
-};
-std::optional<Call> parseCall(std::string_view text) {
-  auto isNameChar = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-  std::size_t open = text.find('(');
-  std::string_view name = text.substr(0, open);
-  if (name.empty() || !std::all_of(name.begin(), name.end(), isNameChar)) return std::nullopt;
-  Call call{std::string(name), std::monostate{}};
-  if (open == std::string_view::npos) return call;
-  if (text.back() != ')') return std::nullopt;
-  std::string_view arg = text.substr(open + 1, text.size() - open - 2);
-  while (!arg.empty() && arg.front() == ' ') arg.remove_prefix(1);
-  while (!arg.empty() && arg.back() == ' ') arg.remove_suffix(1);
-  if (arg.empty()) return call;
-  if (arg == "true" || arg == "false") {
-    call.arg = arg == "true";
-  } else if (arg.size() >= 2 && (arg.front() == '"' || arg.front() == '\'') && arg.back() == arg.front()) {
-    call.arg = std::string(arg.substr(1, arg.size() - 2));
-  } else {
-    int i = 0;
-    auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), i);
-    if (ec == std::errc() && end == arg.data() + arg.size()) {
-      call.arg = i;
-    } else {
-      float f = 0;
-      auto [fend, fec] = std::from_chars(arg.data(), arg.data() + arg.size(), f);
-      if (fec != std::errc() || fend != arg.data() + arg.size()) return std::nullopt;
-      call.arg = f;
-    }
-  }
-  return call;
-}
-
-UiArgKind kindOf(const UiArg& a) {
-  switch (a.index()) {
-    case 1: return UiArgKind::Bool;
-    case 2: return UiArgKind::Int;
-    case 3: return UiArgKind::Float;
-    case 4: return UiArgKind::String;
-    default: return UiArgKind::None;
-  }
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------
 // Building one file's tree
@@ -242,7 +156,7 @@ class UiLoader::Builder {
       const Json& b = node["button"];
       const Json* call = b.is_string() ? &b : (b.is_object() && b.contains("call") ? &b["call"] : nullptr);
       if (call && call->is_string())
-        if (auto parsed = parseCall(call->get<std::string>())) return parsed->name;
+        if (auto parsed = parseUiCall(call->get<std::string>())) return parsed->name;
     }
     if (!node.contains("name")) fault(parentPath, "name", "missing field");
     return "Unnamed";
@@ -261,12 +175,7 @@ class UiLoader::Builder {
       if (s == "white") return Color::white();
       if (s == "black") return Color::black();
       if (s == "clear") return Color::clear();
-      bool hex = s.size() >= 7 && s[0] == '#' && (s.size() == 7 || s.size() == 9);
-      for (std::size_t i = 1; hex && i < s.size(); ++i) hex = hexDigit(s[i]) >= 0;
-      if (hex) {
-        auto channel = [&](std::size_t at) { return static_cast<float>(hexDigit(s[at]) * 16 + hexDigit(s[at + 1])) / 255.0f; };
-        return Color{channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
-      }
+      if (auto c = parseHexColor(s)) return c;
     } else if (v.is_array() && (v.size() == 3 || v.size() == 4) &&
                std::all_of(v.begin(), v.end(), [](const Json& c) { return c.is_number(); })) {
       return Color{v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
@@ -281,12 +190,11 @@ class UiLoader::Builder {
       const Json& a = node["anchor"];
       bool ok = false;
       if (a.is_string()) {
-        for (const AnchorPreset& p : kAnchors)
-          if (p.name == a.get<std::string>()) {
-            min = p.min;
-            max = p.max;
-            ok = true;
-          }
+        if (auto preset = findAnchorPreset(a.get<std::string>())) {
+          min = preset->min;
+          max = preset->max;
+          ok = true;
+        }
       } else if (a.is_array() && a.size() == 2 && a[0].is_number()) {
         if (auto v = vec2(a, path, "anchor")) min = max = *v;
         ok = true;
@@ -387,9 +295,8 @@ class UiLoader::Builder {
     if (auto* n = member(v, "size", path, Json::value_t::number_float, w + ".size")) t.fontSize = n->get<int>();
     if (auto* s = member(v, "align", path, Json::value_t::string, w + ".align")) {
       std::string a = s->get<std::string>();
-      auto it = std::find_if(std::begin(kAlignments), std::end(kAlignments), [&](const AlignName& n) { return n.name == a; });
-      if (it != std::end(kAlignments))
-        t.alignment = it->anchor;
+      if (auto anchor = findTextAlignment(a))
+        t.alignment = *anchor;
       else
         fault(path, w + ".align", "unknown alignment \"" + a + "\"");
     }
@@ -456,7 +363,7 @@ class UiLoader::Builder {
       fault(path, key, "must be a string");
       return;
     }
-    auto parsed = parseCall(call->get<std::string>());
+    auto parsed = parseUiCall(call->get<std::string>());
     if (!parsed) {
       fault(path, key, "\"" + call->get<std::string>() + "\" is not a handler call (Name or Name(argument))");
       return;
@@ -588,6 +495,7 @@ class UiLoader::Builder {
       a.AddState("Out", 0.5f);
       a.AddTransition("In", "In");
       a.AddTransition("Out", "Out");
+      o.AddComponent<PanelFade>();
       return;
     }
     if (!checkKeys(v, path, "animator", {"states", "transitions", "default"})) return;

@@ -13,6 +13,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Animator.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/UiLoader.h"
 #include "game/match/BattleMap.h"
@@ -188,7 +189,10 @@ void MainMenu::ClickShop() {
 void MainMenu::ClickShopShips() {
   if (isInAnimation) return;
   click();
-  transition(main(), 1.0f,
+  // From the shop screen the shop goes too (from the main screen it is not open).
+  Panels hide = main();
+  hide.push_back(ShopAnimator);
+  transition(std::move(hide), 1.0f,
              {ShopShipAnimator, LockedShipStatsAnimator, LockedGunsStatsAnimator, NavigationLockedShipsAnimator,
               BackButtonAnimator},
              1.0f, [this] {
@@ -286,8 +290,11 @@ void MainMenu::BackKey() {
 }
 
 void MainMenu::Update() {
-  if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) BackKey();
+  // Escape in a text field that had the keyboard only ends the edit.
+  if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !typing_) BackKey();
 }
+
+void MainMenu::LateUpdate() { typing_ = engine::EventSystem::of(device()).focused() != nullptr; }
 
 // ---- Battle ------------------------------------------------------------------------------
 

@@ -116,6 +116,7 @@ class MainMenu final : public engine::Component, public engine::UiBindable {
   void BindUi(engine::UiRefs& refs) override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
 
  private:
   using Panels = std::vector<engine::Ref<engine::GameObject>>;
@@ -139,6 +140,7 @@ class MainMenu final : public engine::Component, public engine::UiBindable {
   std::vector<std::pair<std::uint64_t, std::uint64_t>> hideGeneration_;  // panel id -> latest hide
   std::uint64_t nextGeneration_ = 1;
   std::uint64_t infoGeneration_ = 0;
+  bool typing_ = false;  // a text field had the keyboard at the end of the last frame
 };
 
 }  // namespace game

@@ -15,6 +15,13 @@ namespace {
 
 float signedAngle(float degrees) { return degrees > 300.0f ? degrees - 360.0f : degrees; }
 
+// Where on the harbour course the menu's ship is: a ship shown in place of another carries
+// on towards the same waypoint. A new visit to the menu starts the course again.
+struct HarbourCourse {
+  int wayPointsIndex = 0;
+  double sceneStart = -1.0;  // the menu visit this belongs to
+};
+
 }  // namespace
 
 void MainMenuShip::initializeShip() {
@@ -32,10 +39,15 @@ void MainMenuShip::OnEnable() {
   initializeShip();
   buttonDown = false;
   setGunStartRot = true;
+  const HarbourCourse& course = device().local<HarbourCourse>();
+  if (course.sceneStart == device().time().sceneStartTime) WayPointsIndex = course.wayPointsIndex;
   StartCoroutine(sail());
 }
 
-void MainMenuShip::OnDisable() { sailing_ = false; }
+void MainMenuShip::OnDisable() {
+  sailing_ = false;
+  device().local<HarbourCourse>() = {WayPointsIndex, device().time().sceneStartTime};
+}
 
 engine::Co MainMenuShip::sail() {
   sailing_ = false;

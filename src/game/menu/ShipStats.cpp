@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLoader.h"
 #include "game/menu/BuyGuns.h"
+#include "game/menu/MainMenuShip.h"
 #include "game/menu/MenuText.h"
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopLinks.h"
@@ -139,6 +140,11 @@ void ShipStats::InstantiateShip(const std::string& shipName) {
   if (next && next != previous) {
     if (previous) {
       next->transform().SetPositionAndRotation(previous->transform().position(), previous->transform().rotation());
+      // The view the player turned to stays as it was.
+      auto* from = previous->GetComponent<MainMenuShip>();
+      auto* to = next->GetComponent<MainMenuShip>();
+      if (from && to && from->CameraPivot && to->CameraPivot)
+        to->CameraPivot->setLocalRotation(from->CameraPivot->localRotation());
       previous->SetActive(false);
     } else if (engine::GameObject* course = engine::GameObject::Find("MainMenuWayPoints");
                course && course->transform().childCount() > 0) {
@@ -148,7 +154,6 @@ void ShipStats::InstantiateShip(const std::string& shipName) {
     next->SetActive(true);
   }
   shownShip_ = shipName;
-  if (const auto& showShip = ShopLinks::of(device()).ShowShip) showShip(shipName);
 
   show(ShipsPrice, std::to_string(ship->ShipPrice));
   show(ShipName, displayName(shipName));

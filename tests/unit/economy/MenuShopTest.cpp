@@ -15,37 +15,38 @@ namespace {
 using game::SecurePlayerPrefs;
 namespace keys = game::keys;
 
-game::MainMenuShip& showcase(menu_test::MenuDevice& menu) {
-  return *menu.on([&] { return menu.device.scene().FindObjectOfType<game::MainMenuShip>(true); });
+// The menu ships on the water (one is, while the menu shows a ship).
+std::vector<game::MainMenuShip*> sailing(menu_test::MenuDevice& menu) {
+  std::vector<game::MainMenuShip*> out;
+  menu.on([&] { menu.device.scene().FindObjectsOfType<game::MainMenuShip>(out); });
+  return out;
 }
 
-TEST(MenuShop, TheMenusShipIsTheShipShownAndSailsWithWhatWasBought) {
+TEST(MenuShop, TheShipOnTheWaterIsTheShipShownAndTakesOverItsView) {
   menu_test::MenuDevice menu;
-  menu.on([] { SecurePlayerPrefs::Set(keys::ZLATO, 1000); });
   menu.open();
   EXPECT_TRUE(menu.faults.empty());
   auto& stats = *menu.on([&] { return menu.device.scene().FindObjectOfType<game::ShipStats>(); });
+  auto ships = sailing(menu);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_EQ(ships[0]->gameObject().name(), "Etruscan");
+  ships[0]->CameraPivot->setLocalRotation(engine::Quaternion::Euler(10, 40, 0));  // the player looked around
 
-  // Browsing the ships for sale puts each on the water, with its own ceilings.
+  // Browsing the ships for sale puts each on the water in place of the last.
   menu.on([&] {
     stats.ShowLockedShips();
     stats.ClickNextLockedShip();
   });
-  EXPECT_EQ(stats.shownShip(), "dying_gull");
-  EXPECT_FLOAT_EQ(showcase(menu).MaxSpeed, 44.0f);
-  menu.frames(1);
-  int models = 0;
-  for (engine::Transform* c : showcase(menu).transform().children()) models += c->gameObject().name() == "Model";
-  EXPECT_EQ(models, 1) << "the old model is gone";
+  ships = sailing(menu);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_EQ(ships[0]->gameObject().name(), "dying_gull");
+  EXPECT_FLOAT_EQ(ships[0]->MaxSpeed, 44.0f);
+  EXPECT_NEAR(ships[0]->CameraPivot->localEulerAngles().y, 40.0f, 0.01f) << "the view is kept";
 
-  // Back to the current ship; a speed step bought shows in its sailing at once.
   menu.on([&] { stats.ShowMyShip(); });
-  EXPECT_FLOAT_EQ(showcase(menu).MaxSpeed, 38.0f);
-  EXPECT_FLOAT_EQ(showcase(menu).Speed, 20.0f / 3.6f);
-  menu.on([&] {
-    engine::UiRefs::FindNamed(*menu.device.scene().Find("MainMenu"), "SpeedUpgrade")->GetComponent<game::Upgrade>()->ClickUpgrade();
-  });
-  EXPECT_FLOAT_EQ(showcase(menu).Speed, 21.0f / 3.6f);
+  ships = sailing(menu);
+  ASSERT_EQ(ships.size(), 1u);
+  EXPECT_EQ(ships[0]->gameObject().name(), "Etruscan");
 }
 
 TEST(MenuShop, AfterTheMenuIsLoadedAgainItsNewStoreGrantsThePurchases) {

@@ -75,6 +75,16 @@ TEST_F(MainMenuShipTest, AfterTheLastWaypointItHeadsForTheFirstAgain) {
   EXPECT_EQ(visited, (std::vector<int>{0, 1, 2, 0, 1}));
 }
 
+TEST_F(MainMenuShipTest, AShipShownInPlaceOfAnotherHeadsForTheSameWaypoint) {
+  game::MainMenuShip& first = ship(20, {{0, 0, 40}, {40, 0, 40}, {40, 0, 0}});
+  for (int i = 0; i < 60 * 30 && first.WayPointsIndex != 2; ++i) frames(1);
+  ASSERT_EQ(first.WayPointsIndex, 2);
+  first.gameObject().SetActive(false);
+  game::MainMenuShip& second = ship(20, {{0, 0, 40}, {40, 0, 40}, {40, 0, 0}});
+  frames(2);
+  EXPECT_EQ(second.WayPointsIndex, 2);
+}
+
 TEST_F(MainMenuShipTest, ADragOnTheSeaTurnsTheViewOneOnAButtonDoesNot) {
   game::MainMenuShip& s = ship(0, {{0, 0, 500}});
   pivot->transform().setLocalEulerAngles({0, 310, 0});  // reads 310: the drag starts at -50

@@ -109,6 +109,17 @@ TEST(MainMenuBackKey, ActsByTheScreenThatIsOpen) {
   }
 }
 
+TEST(MainMenuBackKey, EscapeWhileTypingTheNameOnlyEndsTheEdit) {
+  MenuDevice d;
+  d.open();
+  d.click("Canvas/Profile/ImeInput");
+  ASSERT_TRUE(d.on([&] { return d.at("Canvas/Profile/ImeInput").GetComponent<engine::InputField>()->isFocused(); }));
+  d.backKey();
+  EXPECT_FALSE(d.quit());
+  d.backKey();
+  EXPECT_TRUE(d.quit()) << "the next back key on the main screen quits";
+}
+
 TEST(MainMenuBackKey, ClickQuitQuitsAtOnce) {
   MenuDevice d;
   d.open();
