@@ -66,3 +66,33 @@ TEST(MenuShop, AfterTheMenuIsLoadedAgainItsNewStoreGrantsThePurchases) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(MenuShop, TheGoldButtonOpensTheGoldShopWithTheStoresPrices) {
+  menu_test::MenuDevice menu;
+  menu.open();
+  menu.click("Canvas/Gold/CallBuyGold");
+  menu.seconds(1.5f);
+  EXPECT_TRUE(menu.shown("Canvas/BuyGoldAnimator"));
+  EXPECT_EQ(menu.text("Canvas/BuyGoldAnimator/MediumGoldBagOffer/ClickBuyMedumGoldBag/MediumGoldBag"), "$3.99");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MenuShop, TheGoldShopOpensOverTheGunShop) {
+  menu_test::MenuDevice menu;
+  menu.open();
+  menu.click("Canvas/MenuAnimator/ClickShop");
+  menu.seconds(2.5f);
+  menu.click("Canvas/ShopAnimator/ClickShopGuns");
+  menu.seconds(2.7f);
+  ASSERT_TRUE(menu.shown("Canvas/ShopGunsAnimator"));
+  menu.click("Canvas/Gold/CallBuyGold");
+  menu.seconds(1.5f);
+  EXPECT_TRUE(menu.shown("Canvas/BuyGoldAnimator"));
+}
+
+}  // namespace
