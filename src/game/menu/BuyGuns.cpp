@@ -51,7 +51,7 @@ void BuyGuns::showAwaibleGuns(int numbOfGuns, int maxNumbOfGuns, engine::GameObj
     switch (markAt(i, std::min(numbOfGuns, maxNumbOfGuns), maxNumbOfGuns)) {
       case Mark::Filled: setActive(*row, full, true); setActive(*row, empty, false); break;
       case Mark::Empty: setActive(*row, full, false); setActive(*row, empty, true); break;
-      case Mark::Untouched: break;
+      case Mark::Hidden: setActive(*row, full, false); setActive(*row, empty, false); break;
     }
   }
   const bool more = numbOfGuns < maxNumbOfGuns;

@@ -148,6 +148,7 @@ void ShipStats::InstantiateShip(const std::string& shipName) {
     next->SetActive(true);
   }
   shownShip_ = shipName;
+  if (const auto& showShip = ShopLinks::of(device()).ShowShip) showShip(shipName);
 
   show(ShipsPrice, std::to_string(ship->ShipPrice));
   show(ShipName, displayName(shipName));

@@ -3,6 +3,7 @@
 // shop (opened when gold is short) and the way back to the main screen. The menu sets
 // these when it is built; while one is unset the shop goes without it.
 #include <functional>
+#include <string>
 
 #include "engine/core/Device.h"
 
@@ -13,6 +14,7 @@ struct ShopLinks {
   std::function<void()> clickBuySound;   // a successful purchase
   std::function<void()> CallBuyGold;     // opens the gold shop
   std::function<void()> ClickBackButton; // back to the main screen
+  std::function<void(const std::string&)> ShowShip;  // the menu's ship model becomes this ship
 
   static ShopLinks& of(engine::Device& device) { return device.local<ShopLinks>(); }
   static void call(const std::function<void()>& f) {

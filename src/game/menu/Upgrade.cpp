@@ -59,7 +59,7 @@ void Upgrade::ShowUpgrade() {
     switch (markAt(i, filled, total)) {
       case Mark::Filled: setActive(*this, full, true); setActive(*this, empty, false); break;
       case Mark::Empty: setActive(*this, full, false); setActive(*this, empty, true); break;
-      case Mark::Untouched: break;
+      case Mark::Hidden: setActive(*this, full, false); setActive(*this, empty, false); break;
     }
   }
   const bool atMax = v >= MaxValue;

@@ -37,7 +37,7 @@ int broadsideMaximum(int maxNumbShortRangeGuns) {
 Mark markAt(int index, int filled, int total) {
   if (index < filled) return Mark::Filled;
   if (index < total) return Mark::Empty;
-  return Mark::Untouched;
+  return Mark::Hidden;
 }
 
 }  // namespace game

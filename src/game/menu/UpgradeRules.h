@@ -47,9 +47,10 @@ float roundToTenth(float value);
 // Guns on each broadside: half of both sides together, halves to even (7 -> 4, 5 -> 2).
 int broadsideMaximum(int maxNumbShortRangeGuns);
 
-// The steps marked on a strip of `marks` (fifteen upgrade steps, ten guns): mark i is
-// filled below `filled`, empty below `total`, untouched beyond.
-enum class Mark { Filled, Empty, Untouched };
+// The steps marked on a strip (fifteen upgrade steps, ten guns): mark i is filled below
+// `filled`, empty below `total`, and beyond both not shown at all, so that the strip is as
+// long as the current ship allows even after a change to a smaller ship.
+enum class Mark { Filled, Empty, Hidden };
 Mark markAt(int index, int filled, int total);
 
 }  // namespace game

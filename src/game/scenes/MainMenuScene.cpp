@@ -21,6 +21,7 @@
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
+#include "game/menu/ShopLinks.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/Constants.h"
@@ -148,7 +149,6 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
   if (GameObject* canvas = loader.Load(kMainMenuFile, root)) loadShopScreens(loader, *canvas);
   loader.Bind(root);
-  linkShopToMenu(menu);
   engine::UiRefs refs = loader.Refs(root);
   stats.ImeInput = refs.get<engine::InputField>("ImeInput");
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
@@ -161,8 +161,12 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   camera.AddComponent<engine::Camera>().farClipPlane = 3000.0f;
   scene.Wake(camera);
   buildShowcase(scene, camera);
-  if (auto* catalogue = root.GetComponent<ShipStats>())
+  linkShopToMenu(menu);
+  if (auto* catalogue = root.GetComponent<ShipStats>()) {
     handShipsToCatalogue(scene, *catalogue);
+    // Each ship has a menu ship of its own, which the catalogue switches on: no model swaps.
+    ShopLinks::of(device).ShowShip = {};
+  }
   scene.Wake(root);
   if (!root.GetComponent<ShipStats>()) showCurrentShip(scene, root);
   return loader.faults();

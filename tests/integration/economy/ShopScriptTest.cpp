@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "integration/prefs/Process.h"
+#include "platform/Paths.h"
 #include "unit/prefs/Support.h"
 
 namespace {
@@ -29,9 +30,7 @@ class ShopScript : public ::testing::Test {
     const char* binDir = std::getenv("SALVO_BIN_DIR");
     ASSERT_NE(binDir, nullptr) << "SALVO_BIN_DIR names where the salvo program is";
     salvo = (fs::path(binDir) / "salvo").string();
-    const char* dataRoot = std::getenv("SALVO_DATA_ROOT");
-    ASSERT_NE(dataRoot, nullptr);
-    content = dataRoot;
+    content = platform::contentDirectory(platform::processEnvironment());
   }
 
   std::map<std::string, std::string> environment() const {

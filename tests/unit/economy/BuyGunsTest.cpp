@@ -97,3 +97,24 @@ TEST(BuyGuns, ShortOfGoldNothingChangesAndTheGoldShopOpens) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BuyGuns, ChangingToASmallerShipShortensTheRows) {
+  MenuDevice menu;
+  menu.on([] { game::ShipStats::Unlock("black_pearl"); });
+  menu.build();
+  EXPECT_EQ(filledMarks(menu, "ShopLongRange") + emptyMarks(menu, "ShopLongRange"), 4);
+  menu.on([&] { menu.stats().ClickPreviousUnlockedShip(); });  // the starter: two deck guns, three a side
+  EXPECT_EQ(menu.stats().shownShip(), "Etruscan");
+  EXPECT_EQ(filledMarks(menu, "ShopLongRange") + emptyMarks(menu, "ShopLongRange"), 2);
+  EXPECT_EQ(filledMarks(menu, "ShopSRLeft") + emptyMarks(menu, "ShopSRLeft"), 3);
+  // The upgrade strips follow the ship's ceilings the same way: 8 deg/s is six turning steps.
+  int turning = 0;
+  for (int i = 0; i < game::Upgrade::kSteps; ++i)
+    turning += menu.shown("ShipUpgrades/RotationSpeedUpgrade/UpgradeFieldsEmty/" + std::to_string(i)) +
+               menu.shown("ShipUpgrades/RotationSpeedUpgrade/UpgradeFieldsFull/" + std::to_string(i));
+  EXPECT_EQ(turning, 6);
+}
+
+}  // namespace

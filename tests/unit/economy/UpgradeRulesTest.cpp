@@ -48,8 +48,8 @@ TEST(UpgradeRules, EachBroadsideGetsHalfTheShipsGunsHalvesToEven) {
 }
 
 TEST(UpgradeRules, MarksFillUpToTheValueAndEmptyUpToTheCeiling) {
-  // filled 2 of 4: two filled, two empty, the rest of the strip left alone.
-  const Mark expected[] = {Mark::Filled, Mark::Filled, Mark::Empty, Mark::Empty, Mark::Untouched};
+  // filled 2 of 4: two filled, two empty, the rest of the strip not shown.
+  const Mark expected[] = {Mark::Filled, Mark::Filled, Mark::Empty, Mark::Empty, Mark::Hidden};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(markAt(i, 2, 4), expected[i]) << i;
   // A value past the ceiling (bought on a faster ship) fills the marks past it too.
   EXPECT_EQ(markAt(6, 8, 4), Mark::Filled);
