@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/EventSystem.h"
+#include "game/menu/ShipStats.h"
 #include "game/services/SecurePlayerPrefs.h"
 
 namespace game {
@@ -41,11 +42,15 @@ void MainMenuShip::OnEnable() {
   setGunStartRot = true;
   const HarbourCourse& course = device().local<HarbourCourse>();
   if (course.sceneStart == device().time().sceneStartTime) WayPointsIndex = course.wayPointsIndex;
+  // A bought upgrade shows at once in how the ship sails.
+  purchases_ = ShipStats::OnPurchase().Subscribe(*this, [this] { initializeShip(); });
   StartCoroutine(sail());
 }
 
 void MainMenuShip::OnDisable() {
   sailing_ = false;
+  ShipStats::OnPurchase().Unsubscribe(purchases_);
+  purchases_ = 0;
   device().local<HarbourCourse>() = {WayPointsIndex, device().time().sceneStartTime};
 }
 

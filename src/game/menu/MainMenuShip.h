@@ -3,6 +3,7 @@
 // battle ship's turning and moving rule, at the stored speed and turning upgrades (capped by
 // the ship's maxima), and a drag on the sea turns the view around it with the battle
 // camera's drag rule. It also carries the ship's catalogue values for the shop.
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -47,7 +48,7 @@ class MainMenuShip final : public engine::Component {
   int movingTouchId = -1;
   int movingIndex = 0;
 
-  // Re-reads the speed and turning upgrades (after a purchase).
+  // Re-reads the speed and turning upgrades; runs after every purchase while enabled.
   void initializeShip();
 
   void OnEnable() override;
@@ -58,6 +59,7 @@ class MainMenuShip final : public engine::Component {
   engine::Co sail();
   void look();
   bool sailing_ = false;
+  std::uint64_t purchases_ = 0;  // the purchase notification's subscription while enabled
 };
 
 }  // namespace game

@@ -21,6 +21,7 @@
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
+#include "game/menu/ShopLinks.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/Constants.h"
@@ -160,9 +161,10 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   camera.AddComponent<engine::Camera>().farClipPlane = 3000.0f;
   scene.Wake(camera);
   buildShowcase(scene, camera);
-  if (auto* catalogue = root.GetComponent<ShipStats>())
-    handShipsToCatalogue(scene, *catalogue);
   linkShopToMenu(menu);
+  if (auto* catalogue = root.GetComponent<ShipStats>()) {
+    handShipsToCatalogue(scene, *catalogue);
+  }
   scene.Wake(root);
   if (!root.GetComponent<ShipStats>()) showCurrentShip(scene, root);
   return loader.faults();

@@ -47,6 +47,14 @@ TEST(MenuShop, TheShipOnTheWaterIsTheShipShownAndTakesOverItsView) {
   ships = sailing(menu);
   ASSERT_EQ(ships.size(), 1u);
   EXPECT_EQ(ships[0]->gameObject().name(), "Etruscan");
+
+  // A speed step bought shows in its sailing at once.
+  EXPECT_FLOAT_EQ(ships[0]->Speed, 20.0f / 3.6f);
+  menu.on([&] {
+    SecurePlayerPrefs::Set(keys::ZLATO, 1000);
+    engine::UiRefs::FindNamed(*menu.device.scene().Find("MainMenu"), "SpeedUpgrade")->GetComponent<game::Upgrade>()->ClickUpgrade();
+  });
+  EXPECT_FLOAT_EQ(ships[0]->Speed, 21.0f / 3.6f);
 }
 
 TEST(MenuShop, AfterTheMenuIsLoadedAgainItsNewStoreGrantsThePurchases) {
