@@ -21,7 +21,6 @@
 #include "game/menu/PlayerStats.h"
 #include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
-#include "game/menu/ShopLinks.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/Constants.h"
@@ -162,9 +161,7 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   scene.Wake(camera);
   buildShowcase(scene, camera);
   linkShopToMenu(menu);
-  if (auto* catalogue = root.GetComponent<ShipStats>()) {
-    handShipsToCatalogue(scene, *catalogue);
-  }
+  if (auto* catalogue = root.GetComponent<ShipStats>()) handShipsToCatalogue(scene, *catalogue);
   scene.Wake(root);
   if (!root.GetComponent<ShipStats>()) showCurrentShip(scene, root);
   return loader.faults();
