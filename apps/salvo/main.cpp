@@ -158,7 +158,10 @@ int main(int argc, char** argv) {
       return state == salvo::UiScript::State::Running || (state == salvo::UiScript::State::Finished && !script->quitRequested());
     };
   auto played = client::run(device, run);
-  if (!dumpUiFile.empty()) salvo::writeUiDump(device, dumpUiFile);
+  if (!dumpUiFile.empty() && !salvo::writeUiDump(device, dumpUiFile)) {
+    std::cerr << "salvo: cannot write the UI tree to " << dumpUiFile.string() << '\n';
+    return 2;
+  }
   if (!played) {
     std::cerr << "salvo: " << played.error().message << '\n';
     return 2;
