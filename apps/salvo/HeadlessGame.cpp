@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/core/Application.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/match/BattleReport.h"
 #include "game/scenes/GameContent.h"
@@ -38,12 +39,18 @@ std::string whyNotPlaying(game::PhotonNetwork& net, double seconds) {
 
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   engine::Device::Scope scope(device);
-  game::BattleSetup setup = device.local<game::BattleSetup>();
-  setup.autopilot = setup.autopilot || options.autopilot;
-  if (options.team)
-    game::startTeamBattle(device, setup, *options.team);
-  else
-    game::startBattle(device, setup);
+  const bool battle = options.scene == "BattleMap" || options.scene == "TeamBattle";
+  if (battle) {
+    game::BattleSetup setup = device.local<game::BattleSetup>();
+    setup.autopilot = setup.autopilot || options.autopilot;
+    if (options.scene == "TeamBattle")
+      game::startTeamBattle(device, setup, options.team.value_or(game::TeamBattleSetup{}));
+    else
+      game::startBattle(device, setup);
+  } else if (!device.scenes().LoadScene(options.scene)) {
+    err << "salvo: no scene \"" << options.scene << "\" in this build\n";
+    return 2;
+  }
 
   std::ofstream trace;
   if (options.trace) {
@@ -70,7 +77,9 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
       continue;
     }
     if (now - next > std::chrono::milliseconds(250)) next = now;
+    if (options.script && options.script->tick(device, {}) != UiScript::State::Running) break;
     device.step(dt);
+    if (engine::Application::of(device).quitRequested()) break;
     next += frame;
     ++i;
     if (scuttleAt && static_cast<float>(i) * dt >= *scuttleAt && scuttle(device)) scuttleAt.reset();
@@ -81,8 +90,28 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
       taken = game::BattleReport::Collect(device);
   }
 
+  device.local<game::PhotonNetwork>().setCallTrace({});
+  if (!options.dumpUi.empty() && !writeUiDump(device, options.dumpUi)) {
+    err << "salvo: cannot write the UI tree to " << options.dumpUi.string() << '\n';
+    return 2;
+  }
+  if (options.script) {
+    UiScript::State state = options.script->tick(device, {});
+    std::string why = state == UiScript::State::Failed ? options.script->error() : "";
+    if (state == UiScript::State::Running && !engine::Application::of(device).quitRequested())
+      why = "the ui script had not finished after " + std::to_string(static_cast<int>(options.seconds)) +
+            " seconds (--seconds)";
+    if (!why.empty()) {
+      err << "salvo: " << why << '\n';
+      device.local<game::PhotonNetwork>().Disconnect();
+      return 3;
+    }
+  }
+  if (!battle) {
+    device.local<game::PhotonNetwork>().Disconnect();
+    return 0;
+  }
   auto& net = device.local<game::PhotonNetwork>();
-  net.setCallTrace({});
   const std::string error = whyNotPlaying(net, options.seconds);
   game::BattleReport report = taken ? *taken : game::BattleReport::Collect(device);
   if (error.empty())

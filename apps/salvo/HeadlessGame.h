@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "UiScript.h"
 #include "engine/core/Device.h"
 #include "game/scenes/TeamBattleScene.h"
 
@@ -21,15 +22,22 @@ struct HeadlessOptions {
   std::optional<double> reportAt;
   // Every call received, one JSON line each: {"t", "view", "name", "sender"}.
   std::optional<std::filesystem::path> trace;
+  // The scene to play ("BattleMap" prints the scoreboard at the end).
+  std::string scene = "BattleMap";
+  // Run each frame; its end (or a quit from the game) ends the run early. A failed script
+  // makes the exit code 3.
+  UiScript* script = nullptr;
+  std::filesystem::path dumpUi;  // the UI tree at exit, when set
   // A team battle room instead of free-for-all.
   std::optional<game::TeamBattleSetup> team;
   // Testing: the local ship runs itself aground this many seconds into the run.
   std::optional<float> scuttleAt;
 };
 
-// Exit codes: 0 played; 2 the report could not be written; 3 could not play (the relay
-// could not be reached, was full, or was lost for good; or the run ended out of a battle),
-// with one line on `err` and the reason in the report's "error".
+// Exit codes: 0 played (or the scene ran as asked); 2 no such scene, or the report or UI
+// tree could not be written; 3 could not play (the relay could not be reached, was full,
+// or was lost for good; or the run ended out of a battle), with one line on `err` and the
+// reason in the report's "error", or the UI script failed.
 inline constexpr int kCouldNotPlay = 3;
 
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err);

@@ -2,12 +2,17 @@
 // `salvo prefs ...` reads and writes the preference store as the game does.
 #include <CLI/CLI.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 
 #include "GameDevice.h"
 #include "HeadlessGame.h"
 #include "PrefsCommand.h"
+#include "UiScript.h"
+#include "engine/core/Application.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/UiDump.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/TeamBattleScene.h"
@@ -43,7 +48,10 @@ int main(int argc, char** argv) {
   int pauseSeconds = 0;
   std::filesystem::path screenshot;
   int screenshotFrames = 120;
-  std::string sceneName = "BattleMap";
+  std::string sceneName;
+  std::filesystem::path uiScriptFile;
+  std::filesystem::path dumpUiFile;
+  std::string screenSize = "1280x720";
   std::string mode = "ffa";
   std::string ship;
   std::optional<float> scuttleAt;
@@ -71,9 +79,13 @@ int main(int argc, char** argv) {
   app.add_option("--frames", screenshotFrames, "with --screenshot: how many frames to run first")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
-  app.add_option("--scene", sceneName, "with --screenshot: the scene to show (BattleMap or MainMenu)")
-      ->check(CLI::IsMember({"BattleMap", "MainMenu"}))
-      ->capture_default_str();
+  app.add_option("--scene", sceneName,
+                 "the scene to start in (default MainMenu; BattleMap, or TeamBattle with --mode team, with "
+                 "--autopilot, --report, --report-at, --trace or --screenshot)");
+  app.add_option("--ui-script", uiScriptFile, "drive the screens from this file of JSON lines (docs/menu.md)")
+      ->check(CLI::ExistingFile);
+  app.add_option("--dump-ui", dumpUiFile, "at exit, write the scene's UI tree as JSON to this file");
+  app.add_option("--screen", screenSize, "headless: the screen size, WxH")->capture_default_str();
   salvo::PrefsRequest prefs;
   CLI::App& prefsCommand = salvo::addPrefsCommand(app, prefs);
   CLI11_PARSE(app, argc, argv);
@@ -83,9 +95,33 @@ int main(int argc, char** argv) {
 
   const bool wantsScreenshot = !screenshot.empty();
   if (!headless && !wantsScreenshot && !hasDisplay()) {
-    std::cout << "No display here: playing a " << seconds << "-second battle against AI ships without a window.\n";
     headless = true;
-    autopilot = true;
+    // Plain `salvo` without a display plays the autopilot battle; a script or a named
+    // scene runs as asked, without the window.
+    if (uiScriptFile.empty() && dumpUiFile.empty() && sceneName.empty()) {
+      std::cout << "No display here: playing a " << seconds << "-second battle against AI ships without a window.\n";
+      autopilot = true;
+    }
+  }
+
+  // Battle options mean a battle; anything else starts in the menu.
+  if (sceneName.empty())
+    sceneName = autopilot || report || reportAt || trace || wantsScreenshot || scuttleAt
+                    ? (mode == "team" ? "TeamBattle" : "BattleMap")
+                    : "MainMenu";
+  int screenWidth = 0, screenHeight = 0;
+  if (std::sscanf(screenSize.c_str(), "%dx%d", &screenWidth, &screenHeight) != 2 || screenWidth <= 0 || screenHeight <= 0) {
+    std::cerr << "salvo: --screen takes WIDTHxHEIGHT in pixels, such as 1280x720\n";
+    return 2;
+  }
+  std::optional<salvo::UiScript> script;
+  if (!uiScriptFile.empty()) {
+    auto loaded = salvo::UiScript::Load(uiScriptFile);
+    if (!loaded) {
+      std::cerr << "salvo: " << loaded.error().message << '\n';
+      return 2;
+    }
+    script = std::move(loaded.value());
   }
 
   auto game = salvo::makeGameDevice(options, env);
@@ -103,26 +139,35 @@ int main(int argc, char** argv) {
   if (mapSeconds > 0) setup.mapSeconds = mapSeconds;
   if (pauseSeconds > 0) setup.pauseSeconds = pauseSeconds;
 
-  std::optional<game::TeamBattleSetup> team;
-  if (mode == "team")
-    team = game::TeamBattleSetup{.players = game.value().settings.teamBattle.players,
-                                 .fillStepSeconds = static_cast<float>(game.value().settings.teamBattle.fillStepSeconds)};
+  // Team rooms take their size from the settings, whether started here or from the menu.
+  const std::optional<game::TeamBattleSetup> team = game::TeamBattleSetup{
+      .players = game.value().settings.teamBattle.players,
+      .fillStepSeconds = static_cast<float>(game.value().settings.teamBattle.fillStepSeconds)};
+  device.local<game::TeamBattleSetup>() = *team;
 
   if (headless) {
     device.local<game::BattleSetup>() = setup;
-    return salvo::runHeadless(device, {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt, .trace = trace,
-                                       .team = team, .scuttleAt = scuttleAt},
+    engine::Screen::of(device) = {screenWidth, screenHeight};
+    return salvo::runHeadless(device,
+                              {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt,
+                               .trace = trace, .scene = sceneName, .script = script ? &*script : nullptr,
+                               .dumpUi = dumpUiFile, .team = team, .scuttleAt = scuttleAt},
                               std::cout, std::cerr);
   }
 #ifdef SALVO_WITH_WINDOW
   {
     engine::Device::Scope scope(device);
-    if (wantsScreenshot && sceneName == "MainMenu")
-      device.scenes().LoadScene("MainMenu");
-    else if (team)
+    bool loaded = true;
+    if (sceneName == "BattleMap")
+      game::startBattle(device, setup);
+    else if (sceneName == "TeamBattle")
       game::startTeamBattle(device, setup, *team);
     else
-      game::startBattle(device, setup);
+      loaded = device.scenes().LoadScene(sceneName);
+    if (!loaded) {
+      std::cerr << "salvo: no scene \"" << sceneName << "\" in this build\n";
+      return 2;
+    }
   }
   const platform::WindowSettings& w = game.value().settings.window;
   client::RunOptions run;
@@ -132,10 +177,25 @@ int main(int argc, char** argv) {
     run.screenshot = screenshot;
     run.screenshotFrames = screenshotFrames;
   }
+  run.keepRunning = [&device] { return !engine::Application::of(device).quitRequested(); };
+  if (script)
+    run.beforeEachFrame = [&script](client::Client& c, engine::Device& d) {
+      auto state = script->tick(d, [&c](const std::filesystem::path& file) { return c.writeScreenshot(file); });
+      // A script that ends without quitting leaves the game to the player.
+      return state == salvo::UiScript::State::Running || (state == salvo::UiScript::State::Finished && !script->quitRequested());
+    };
   auto played = client::run(device, run);
+  if (!dumpUiFile.empty() && !salvo::writeUiDump(device, dumpUiFile)) {
+    std::cerr << "salvo: cannot write the UI tree to " << dumpUiFile.string() << '\n';
+    return 2;
+  }
   if (!played) {
     std::cerr << "salvo: " << played.error().message << '\n';
     return 2;
+  }
+  if (script && !script->error().empty()) {
+    std::cerr << "salvo: " << script->error() << '\n';
+    return 3;
   }
   {
     engine::Device::Scope scope(device);

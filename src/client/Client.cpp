@@ -57,6 +57,14 @@ bool Client::frame(float dt) {
   return true;
 }
 
+engine::Result<void> Client::writeScreenshot(const std::filesystem::path& file) {
+  Image picture;
+  renderer_->readPixels(picture);
+  auto written = writePng(picture, file);
+  if (written) device_.log().info("screenshot written to {}", file.string());
+  return written;
+}
+
 engine::Result<void> run(engine::Device& device, const RunOptions& options) {
   auto client = Client::open(device, options.window);
   if (!client) return client.error();
@@ -65,6 +73,7 @@ engine::Result<void> run(engine::Device& device, const RunOptions& options) {
   for (int frame = 1;; ++frame) {
     float dt = pacer.beginFrame();
     if (options.beforeFrame) options.beforeFrame(dt);
+    if (options.beforeEachFrame && !options.beforeEachFrame(c, device)) return {};
     if (!c.frame(dt)) return {};
     if (!options.screenshot.empty() && frame >= options.screenshotFrames) {
       Image picture;

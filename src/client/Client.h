@@ -29,6 +29,9 @@ struct RunOptions {
   std::function<void(float)> beforeFrame;
   // Asked after each frame; false ends the loop (the game quits).
   std::function<bool()> keepRunning;
+  // Called before each frame with the client (a script that takes screenshots); false ends
+  // the loop.
+  std::function<bool(class Client&, engine::Device&)> beforeEachFrame;
 };
 
 class Client {
@@ -42,6 +45,8 @@ class Client {
   Renderer& renderer() { return *renderer_; }
   AudioOutput& audio() { return *audio_; }
   WindowSizes sizes() const;
+  // The last frame drawn, as a PNG.
+  engine::Result<void> writeScreenshot(const std::filesystem::path& file);
 
  private:
   explicit Client(engine::Device& device) : device_(device), input_(device) {}

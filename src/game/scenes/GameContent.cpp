@@ -14,7 +14,7 @@
 #include "game/match/PhotonController.h"
 #include "game/scenes/BattleSkeleton.h"
 #include "game/scenes/BattleTemplates.h"
-#include "game/scenes/MainMenuStub.h"
+#include "game/scenes/MainMenuScene.h"
 #include "game/scenes/TeamBattleScene.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonView.h"
@@ -76,7 +76,7 @@ void registerGameContent(engine::Device& device, const std::filesystem::path&) {
   engine::Device::Scope scope(device);
   registerBattleTemplates(device);
   registerShipTemplates(device);
-  device.scenes().Register("MainMenu", 0, buildMainMenuStub);
+  device.scenes().Register("MainMenu", 0, [](engine::Scene& scene) { buildMainMenuScene(scene); });
   device.scenes().Register("BattleMap", 2, buildBattleMapScene);
   device.scenes().Register("TeamBattle", 1, buildTeamBattleScene);
 }
