@@ -15,6 +15,7 @@
 #include "game/battle/weapons/Gun.h"
 #include "game/match/AiShipTable.h"
 #include "game/match/BattleMap.h"
+#include "game/match/PingCheck.h"
 #include "game/match/MasterValues.h"
 #include "game/menu/PlayerStats.h"
 #include "game/services/SecurePlayerPrefs.h"
@@ -382,30 +383,8 @@ void PhotonController::OnMasterClientRequestAnswered(bool accepted) {
 // ---------------------------------------------------------------- ping
 
 engine::Co PhotonController::checkPing() {
-  for (;;) {
-    auto& net = PhotonNetwork::ins();
-    if (!net.connected()) co_return;
-    int p = net.GetPing();
-    if (p >= kPingTooHigh) {
-      if (ui_Battle && ui_Battle->PingIsToHigh) ui_Battle->PingIsToHigh->SetActive(true);
-      App42Data::IS_CONNECTION_OK() = false;
-      const auto& players = net.playerList();
-      if (net.isMasterClient() && !isSwitchMasterSent && players.size() > 1) {
-        isSwitchMasterSent = true;
-        std::vector<net::ActorId> others;
-        for (net::ActorId a : players)
-          if (a != net.localActor()) others.push_back(a);
-        handingOver_ = net.SetMasterClient(others[static_cast<std::size_t>(Random::Range(0, static_cast<int>(others.size())))]);
-      }
-    } else {
-      if (ui_Battle && ui_Battle->PingIsToHigh) ui_Battle->PingIsToHigh->SetActive(false);
-      App42Data::IS_CONNECTION_OK() = true;
-    }
-    if (ui_Battle && ui_Battle->PhotonPing) {
-      float f = static_cast<float>(p) / 1000.0f;
-      ui_Battle->PhotonPing->setText(std::to_string(p));
-      ui_Battle->PhotonPing->setColor(engine::Color(f, 1.0f - f, 0.0f, 1.0f));
-    }
+  while (PhotonNetwork::ins().connected()) {
+    CheckPingOnce(ui_Battle.get(), isSwitchMasterSent, handingOver_);
     co_await engine::waitSeconds(1.0f);
   }
 }

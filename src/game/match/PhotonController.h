@@ -21,6 +21,7 @@
 #include "engine/core/Transform.h"
 #include "engine/ui/Text.h"
 #include "game/match/MatchController.h"
+#include "game/match/PingCheck.h"
 #include "game/shared/NetworkEvents.h"
 #include "game/shared/RemoteCall.h"
 
@@ -34,7 +35,7 @@ class PhotonController final : public engine::Component, public NetworkEvents, p
  public:
   static constexpr int kRoomSize = 10;
   static constexpr int kMaxShips = 9;      // AI ships + players while players are fewer than nine
-  static constexpr int kPingTooHigh = 1000;  // ms
+  static constexpr int kPingTooHigh = game::kPingTooHigh;  // ms
 
   // The live controller of the current device's battle, or null.
   static PhotonController* ins();

@@ -28,6 +28,7 @@
 #include "engine/ui/Text.h"
 #include "game/battle/ship/TeamRecords.h"
 #include "game/match/MatchController.h"
+#include "game/match/PingCheck.h"
 #include "game/match/TeamPlayerData.h"
 #include "game/match/TeamWinCheck.h"
 #include "game/shared/NetworkEvents.h"
@@ -41,7 +42,7 @@ class UI_Battle;
 
 class PhotonTeam final : public engine::Component, public NetworkEvents, public MatchController, public TeamRecords {
  public:
-  static constexpr int kPingTooHigh = 1000;  // ms
+  static constexpr int kPingTooHigh = game::kPingTooHigh;  // ms
   static constexpr float kStartDelay = 3.0f;  // seconds from the teams' message to the battle
 
   // The live controller of the current device's team battle, or null.

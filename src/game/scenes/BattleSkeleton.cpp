@@ -17,6 +17,7 @@
 #include "game/ambience/ChangeCursor.h"
 #include "game/ambience/OceanSound.h"
 #include "game/ambience/SoundAmbientFadeIn.h"
+#include "game/battle/ship/Autopilot.h"
 #include "game/battle/ship/BattleButtons.h"
 #include "game/battle/ship/BattleScripts.h"
 #include "game/battle/ship/GoldCounter.h"
@@ -25,6 +26,7 @@
 #include "game/battle/weapons/ParticleEfects.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/scenes/BattleTemplates.h"
+#include "game/shared/App42Data.h"
 #include "game/shared/Layers.h"
 
 namespace game {
@@ -347,5 +349,34 @@ BattleSkeleton buildBattleSkeleton(engine::Scene& scene) {
   out.water = &water;
   return out;
 }
+
+namespace {
+
+class AutopilotLauncher final : public engine::Component {
+ public:
+  void Update() override {
+    engine::GameObject* my = App42Data::MY_SHIP().get();
+    if (!my || my->GetComponent<Autopilot>()) return;
+    my->AddComponent<Autopilot>();
+  }
+};
+
+}  // namespace
+
+engine::GameObject& addScreenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at) {
+  engine::GameObject& panel = canvas.CreateChild(holder);
+  auto& rt = engine::RectTransform::Of(panel);
+  rt.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
+  rt.setSizeDelta({900, 120});
+  rt.setAnchoredPosition(at);
+  engine::GameObject& label = panel.CreateChild(name);
+  engine::RectTransform::Of(label).setSizeDelta({900, 120});
+  auto& text = label.AddComponent<engine::Text>();
+  text.fontSize = 26;
+  text.alignment = engine::TextAnchor::MiddleCenter;
+  return label;
+}
+
+void addAutopilotLauncher(engine::GameObject& scripts) { scripts.AddComponent<AutopilotLauncher>(); }
 
 }  // namespace game

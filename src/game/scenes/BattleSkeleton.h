@@ -27,4 +27,11 @@ struct BattleSkeleton {
 // Builds the skeleton into `scene` (awake once it returns).
 BattleSkeleton buildBattleSkeleton(engine::Scene& scene);
 
+// A centred line of text near the top of the battle canvas: `holder` / `name` (the status
+// line, the captain's name, the tips). Returns the text's object.
+engine::GameObject& addScreenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at);
+
+// Puts the autopilot on the local ship as soon as the ship exists, and again on every new one.
+void addAutopilotLauncher(engine::GameObject& scripts);
+
 }  // namespace game

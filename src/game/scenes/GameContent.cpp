@@ -20,34 +20,6 @@
 #include "game/shared/PhotonView.h"
 
 namespace game {
-namespace {
-
-// Puts the autopilot on the local ship once the ship exists.
-class AutopilotLauncher final : public engine::Component {
- public:
-  void Update() override {
-    engine::GameObject* my = App42Data::MY_SHIP().get();
-    if (!my || my->GetComponent<Autopilot>()) return;
-    my->AddComponent<Autopilot>();
-  }
-};
-
-engine::GameObject& screenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at) {
-  engine::GameObject& panel = canvas.CreateChild(holder);
-  auto& rt = engine::RectTransform::Of(panel);
-  rt.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-  rt.setSizeDelta({900, 120});
-  rt.setAnchoredPosition(at);
-  engine::GameObject& label = panel.CreateChild(name);
-  engine::RectTransform::Of(label).setSizeDelta({900, 120});
-  auto& text = label.AddComponent<engine::Text>();
-  text.fontSize = 26;
-  text.alignment = engine::TextAnchor::MiddleCenter;
-  return label;
-}
-
-}  // namespace
-
 void buildBattleMapScene(engine::Scene& scene) {
   engine::Device& device = scene.device();
   BattleSkeleton skeleton = buildBattleSkeleton(scene);
@@ -61,12 +33,12 @@ void buildBattleMapScene(engine::Scene& scene) {
   scripts.AddComponent<AiNames>();
   auto& controller = scripts.AddComponent<PhotonController>();
   if (setup.mapSeconds) controller.FirstMapSeconds = *setup.mapSeconds;
-  engine::GameObject& status = screenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
+  engine::GameObject& status = addScreenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
   controller.PhotonMsg = status.GetComponent<engine::Text>();
-  screenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
+  addScreenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
   // The tip line shown while the battle connects (the tips themselves come with the tutorial).
-  screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
-  if (setup.autopilot) scripts.AddComponent<AutopilotLauncher>();
+  addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  if (setup.autopilot) addAutopilotLauncher(scripts);
 
   buildChat(*skeleton.canvas, &scripts);
   buildWeather(scene, skeleton.canvas);

@@ -23,30 +23,6 @@
 namespace game {
 namespace {
 
-// Puts the autopilot on the local ship once the ship exists.
-class TeamAutopilotLauncher final : public engine::Component {
- public:
-  void Update() override {
-    engine::GameObject* my = App42Data::MY_SHIP().get();
-    if (!my || my->GetComponent<Autopilot>()) return;
-    my->AddComponent<Autopilot>();
-  }
-};
-
-engine::GameObject& screenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at) {
-  engine::GameObject& panel = canvas.CreateChild(holder);
-  auto& rt = engine::RectTransform::Of(panel);
-  rt.setAnchors({0.5f, 1.0f}, {0.5f, 1.0f});
-  rt.setSizeDelta({900, 120});
-  rt.setAnchoredPosition(at);
-  engine::GameObject& label = panel.CreateChild(name);
-  engine::RectTransform::Of(label).setSizeDelta({900, 120});
-  auto& text = label.AddComponent<engine::Text>();
-  text.fontSize = 26;
-  text.alignment = engine::TextAnchor::MiddleCenter;
-  return label;
-}
-
 // The list screen lives on the info panel's rows: each row gets a background.
 void buildTeamList(engine::GameObject& scripts, UI_Battle& ui) {
   auto& list = scripts.AddComponent<TeamUiBattle>();
@@ -80,15 +56,15 @@ void buildTeamBattleScene(engine::Scene& scene) {
   scripts.AddComponent<BattleMap>();
   scripts.AddComponent<AiNames>();
   buildTeamList(scripts, ui);
-  engine::GameObject& status = screenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
-  screenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
-  screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  engine::GameObject& status = addScreenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
+  addScreenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
+  addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
   auto& controller = scripts.AddComponent<PhotonTeam>();
   controller.NumberOfPlayers = team.players;
   controller.FillStepSeconds = team.fillStepSeconds;
   controller.PhotonMsg = status.GetComponent<engine::Text>();
   scripts.AddComponent<TeamSpectator>();
-  if (setup.autopilot) scripts.AddComponent<TeamAutopilotLauncher>();
+  if (setup.autopilot) addAutopilotLauncher(scripts);
 
   buildChat(*skeleton.canvas, &scripts);
   buildWeather(scene, skeleton.canvas);
