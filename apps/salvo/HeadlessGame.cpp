@@ -9,12 +9,20 @@
 #include "game/scenes/GameContent.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialPlayer.h"
 
 namespace salvo {
 
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   engine::Device::Scope scope(device);
   const bool battle = options.scene == "BattleMap";
+  // The scripted player plays the tutorial through and the run ends when it is over.
+  const bool tutorialRun = options.scene == "Tutorial" && options.autopilot;
+  if (tutorialRun) device.local<game::BattleSetup>().autopilot = true;
+  auto tutorialOver = [&device] {
+    return device.local<game::TutorialPlayer::Outcome>().finished && device.scenes().activeSceneName() != "Tutorial";
+  };
   if (battle) {
     game::BattleSetup setup = device.local<game::BattleSetup>();
     setup.autopilot = setup.autopilot || options.autopilot;
@@ -51,6 +59,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     if (options.script && options.script->tick(device, {}) != UiScript::State::Running) break;
     device.step(dt);
     if (engine::Application::of(device).quitRequested()) break;
+    if (tutorialRun && tutorialOver()) break;
     next += frame;
     ++i;
     if (options.reportAt && !taken && device.local<game::PhotonNetwork>().inRoom() &&
@@ -75,6 +84,13 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
       return 3;
     }
   }
+  if (tutorialRun && !tutorialOver()) {
+    err << "salvo: the tutorial was not finished after " << static_cast<int>(options.seconds)
+        << " seconds (--seconds); it stopped at: " << game::describeTutorialStep(device) << '\n';
+    device.local<game::PhotonNetwork>().Disconnect();
+    return 4;
+  }
+  if (tutorialRun) out << "Tutorial finished.\n";
   if (!battle) {
     device.local<game::PhotonNetwork>().Disconnect();
     return 0;

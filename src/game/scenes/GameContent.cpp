@@ -17,6 +17,8 @@
 #include "game/scenes/MainMenuScene.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonView.h"
+#include "game/tutorial/Tips.h"
+#include "game/tutorial/TutorialScene.h"
 
 namespace game {
 namespace {
@@ -63,8 +65,9 @@ void buildBattleMapScene(engine::Scene& scene) {
   engine::GameObject& status = screenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
   controller.PhotonMsg = status.GetComponent<engine::Text>();
   screenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
-  // The tip line shown while the battle connects (the tips themselves come with the tutorial).
-  screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  // The tip line shown while the battle connects.
+  engine::GameObject& tips = screenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  scripts.AddComponent<Tips>().TipsTxt = tips.GetComponent<engine::Text>();
   if (setup.autopilot) scripts.AddComponent<AutopilotLauncher>();
 
   buildChat(*skeleton.canvas, &scripts);
@@ -77,6 +80,7 @@ void registerGameContent(engine::Device& device, const std::filesystem::path&) {
   registerShipTemplates(device);
   device.scenes().Register("MainMenu", 0, [](engine::Scene& scene) { buildMainMenuScene(scene); });
   device.scenes().Register("BattleMap", 2, buildBattleMapScene);
+  device.scenes().Register("Tutorial", 5, buildTutorialScene);
 }
 
 void startBattle(engine::Device& device, const BattleSetup& setup) {
