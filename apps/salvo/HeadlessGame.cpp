@@ -49,9 +49,11 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   // for at once (the ships sail by game time, the other players by real time), and only a
   // long stall is given up on.
   auto next = Clock::now();
+  // The tutorial is played offline: nobody to keep pace with, so its frames run flat out.
+  const bool paced = options.scene != "Tutorial";
   for (int i = 0; i < frames;) {
     auto now = Clock::now();
-    if (now < next) {
+    if (paced && now < next) {
       std::this_thread::sleep_until(next);
       continue;
     }

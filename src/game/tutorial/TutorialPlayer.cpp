@@ -27,6 +27,7 @@ namespace {
 
 constexpr float kAimTolerance = 0.7f;  // degrees
 constexpr float kLongestDrag = 250.0f;  // pixels in one drag
+constexpr int kMissesPerTry = 4;
 
 float signedAngle(float degrees) {
   degrees = std::fmod(degrees, 360.0f);
@@ -95,7 +96,8 @@ bool TutorialPlayer::aimDrag(Gun& gun, Vector3 world) {
   if (!camera || !pivot || !pivot->parent()) return false;
   const engine::Transform& ship = tutorial_->ship->transform();
   const Vector3 local = pivot->parent()->InverseTransformPoint(world) - pivot->localPosition();
-  const float yaw = std::atan2(local.x, local.z) * engine::Mathf::Rad2Deg;
+  // A player whose shots keep missing tries the aim mirrored.
+  const float yaw = std::atan2(local.x, local.z) * engine::Mathf::Rad2Deg * (mirrored() ? -1.0f : 1.0f);
   const float distance = horizontalDistance(ship.position(), world);
   float pitch = 0.0f;
   if (gun.ThisGun == GunType::LongRangeGun) {
@@ -106,7 +108,7 @@ bool TutorialPlayer::aimDrag(Gun& gun, Vector3 world) {
     const float ratio = gun.MaxRange() > 0.0f
                             ? distance / gun.MaxRange() * std::sin(2.0f * highest * engine::Mathf::Deg2Rad)
                             : 1.0f;
-    pitch = -(ratio >= 1.0f ? highest : 0.5f * std::asin(ratio) * engine::Mathf::Rad2Deg);
+    pitch = -(ratio >= 1.0f ? highest : 0.5f * std::asin(ratio) * engine::Mathf::Rad2Deg) * elevationScale();
   }
   const Vector3 now = pivot->localEulerAngles();
   const float dYaw = std::clamp(yaw, -gun.MaxRotY, gun.MaxRotY) - signedAngle(now.y);
@@ -121,6 +123,14 @@ bool TutorialPlayer::aimDrag(Gun& gun, Vector3 world) {
   const Vector2 start(screen.x * 0.5f, screen.y * 0.45f);
   touch(start, start + move, 0.3f);
   return true;
+}
+
+// After every few misses at one target the next try: mirrored, then lower, then higher.
+bool TutorialPlayer::mirrored() const { return (misses_ / kMissesPerTry) % 2 == 1; }
+
+float TutorialPlayer::elevationScale() const {
+  static constexpr float kScales[] = {1.0f, 0.7f, 1.4f};
+  return kScales[(misses_ / (2 * kMissesPerTry)) % 3];
 }
 
 engine::GameObject* TutorialPlayer::batteryButton(Vector3 world, bool deck) const {
@@ -185,11 +195,22 @@ engine::Co TutorialPlayer::run() {
       continue;
     }
     engine::Ref<engine::GameObject> aimed(target);
+    auto* aimedShip = target->GetComponent<ShipController>();
+    if (target != lastTarget_.get() || (aimedShip && aimedShip->CurentHealth() != lastHealth_)) {
+      lastTarget_ = target;
+      lastHealth_ = aimedShip ? aimedShip->CurentHealth() : 0;
+      misses_ = 0;
+    } else {
+      ++misses_;
+    }
     if (press(batteryButton(target->transform().position(), deck))) {
       co_await idle();
       co_await engine::waitSeconds(hud->MyCameraSpeed + 0.3f);
     }
     Gun* gun = MyCamera::ActiveGun();
+    device().log().debug("tutorial player: {} at {:.0f} m with {}", target->name(),
+                         horizontalDistance(target->transform().position(), t.ship->transform().position()),
+                         gun ? gun->gameObject().name() : "no battery");
     for (int drags = 0; gun && aimed && drags < 8 && aimDrag(*gun, aimPoint(*aimed, deck)); ++drags) co_await idle();
     if (press(t.ShootBtn.get())) co_await idle();
     co_await engine::waitSeconds(0.5f);

@@ -56,6 +56,12 @@ class TutorialPlayer final : public engine::Component {
   engine::Ref<Tutorial> tutorial_;
   Gesture gesture_;
   bool busy_ = false;
+  // The target fired at and its health then: shots that change nothing are misses.
+  engine::Ref<engine::GameObject> lastTarget_;
+  int lastHealth_ = 0;
+  int misses_ = 0;
+  bool mirrored() const;
+  float elevationScale() const;
 };
 
 }  // namespace game
