@@ -47,12 +47,16 @@ void Tutorial::Start() {
 
 engine::Co Tutorial::waitForShip() {
   co_await engine::waitUntil([] { return !App42Data::ALL_SHIPS().empty() && App42Data::ALL_SHIPS().front(); });
-  GameObject& mine = *App42Data::ALL_SHIPS().front();
-  ship = mine.GetComponent<ShipController>();
+  engine::Ref<GameObject> mine(App42Data::ALL_SHIPS().front().get());
+  // The ship takes its stored figures on its first frame and waits below the sea until the
+  // match controller places it: the lesson's figures go on once it is on the water.
+  co_await engine::waitUntil([&mine] { return !mine || mine->transform().position().y > -50.0f; });
+  if (!mine) co_return;
+  ship = mine->GetComponent<ShipController>();
   if (!ship) co_return;
   ship->setRotationSpeed(10.0f);
   ship->setSpeed(0.0f);
-  if (engine::Transform* range = mine.transform().Find("MaxRange")) range->gameObject().SetActive(false);
+  if (engine::Transform* range = mine->transform().Find("MaxRange")) range->gameObject().SetActive(false);
   showSight(false);
   co_await engine::waitSeconds(2.0f);
 
