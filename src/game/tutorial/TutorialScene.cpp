@@ -109,7 +109,7 @@ void buildTutorialScene(engine::Scene& scene) {
   GameObject& stepText = stepPanel.CreateChild("StepText");
   RectTransform::Of(stepText).setSizeDelta({1300, 150});
   engine::Text& step = label(stepText, 40, {1, 1, 1, 1});
-  GameObject& hand = uiChild(canvas, "FingerTouch", {0.5f, 0.5f}, {0, -160}, {150, 150});
+  GameObject& hand = uiChild(canvas, "FingerTouch", {0.5f, 0.5f}, {330, -170}, {150, 150});
   auto& handLook = hand.AddComponent<engine::Image>();
   handLook.sprite = "hand";
   handLook.setRaycastTarget(false);
