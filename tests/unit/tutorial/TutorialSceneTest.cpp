@@ -42,6 +42,8 @@ TEST(TutorialScene, OpensWithTheTapLessonAStoppedShipAndTheFirstTarget) {
   ASSERT_TRUE(t.ship);
   EXPECT_EQ(t.ship->Speed(), 0.0f);
   EXPECT_EQ(t.ship->RotationSpeed(), 10.0f);
+  EXPECT_FALSE(t.ship->transform().Find("MaxRange")->gameObject().activeSelf()) << "the range ring waits for the aiming lesson";
+  EXPECT_EQ(d.on([] { return SecurePlayerPrefs::Get(keys::tipIndex); }), 1) << "the next load shows the next tip";
   engine::GameObject* first = d.on([&] { return t.target("1"); });
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(shipOf(*first).Health(), Tutorial::kTargetHealth);
