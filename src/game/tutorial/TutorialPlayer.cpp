@@ -197,6 +197,7 @@ engine::Co TutorialPlayer::run() {
     engine::Ref<engine::GameObject> aimed(target);
     auto* aimedShip = target->GetComponent<ShipController>();
     if (target != lastTarget_.get() || (aimedShip && aimedShip->CurentHealth() != lastHealth_)) {
+      if (target == lastTarget_.get()) device().log().debug("tutorial player: hit {} after {} misses", target->name(), misses_);
       lastTarget_ = target;
       lastHealth_ = aimedShip ? aimedShip->CurentHealth() : 0;
       misses_ = 0;
