@@ -12,6 +12,8 @@
 #include "game/scenes/GameContent.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
+#include "game/tutorial/Tutorial.h"
+#include "game/tutorial/TutorialPlayer.h"
 
 namespace salvo {
 
@@ -40,6 +42,12 @@ std::string whyNotPlaying(game::PhotonNetwork& net, double seconds) {
 int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
   engine::Device::Scope scope(device);
   const bool battle = options.scene == "BattleMap" || options.scene == "TeamBattle";
+  // The scripted player plays the tutorial through and the run ends when it is over.
+  const bool tutorialRun = options.scene == "Tutorial" && options.autopilot;
+  if (tutorialRun) device.local<game::BattleSetup>().autopilot = true;
+  auto tutorialOver = [&device] {
+    return device.local<game::TutorialPlayer::Outcome>().finished && device.scenes().activeSceneName() != "Tutorial";
+  };
   if (battle) {
     game::BattleSetup setup = device.local<game::BattleSetup>();
     setup.autopilot = setup.autopilot || options.autopilot;
@@ -70,9 +78,11 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   // for at once (the ships sail by game time, the other players by real time), and only a
   // long stall is given up on.
   auto next = Clock::now();
+  // The tutorial is played offline: nobody to keep pace with, so its frames run flat out.
+  const bool paced = options.scene != "Tutorial";
   for (int i = 0; i < frames;) {
     auto now = Clock::now();
-    if (now < next) {
+    if (paced && now < next) {
       std::this_thread::sleep_until(next);
       continue;
     }
@@ -80,6 +90,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     if (options.script && options.script->tick(device, {}) != UiScript::State::Running) break;
     device.step(dt);
     if (engine::Application::of(device).quitRequested()) break;
+    if (tutorialRun && tutorialOver()) break;
     next += frame;
     ++i;
     if (scuttleAt && static_cast<float>(i) * dt >= *scuttleAt && scuttle(device)) scuttleAt.reset();
@@ -107,6 +118,13 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
       return 3;
     }
   }
+  if (tutorialRun && !tutorialOver()) {
+    err << "salvo: the tutorial was not finished after " << static_cast<int>(options.seconds)
+        << " seconds (--seconds); it stopped at: " << game::describeTutorialStep(device) << '\n';
+    device.local<game::PhotonNetwork>().Disconnect();
+    return 4;
+  }
+  if (tutorialRun) out << "Tutorial finished.\n";
   if (!battle) {
     device.local<game::PhotonNetwork>().Disconnect();
     return 0;

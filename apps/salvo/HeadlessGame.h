@@ -2,7 +2,8 @@
 // The game without a window: the same scenes and components, stepped in real time at 60
 // frames a second (so that its clock keeps pace with the other players'), for a number of
 // seconds; then the scoreboard on stdout and, when asked, a JSON report of every ship this
-// device knows.
+// device knows. The offline tutorial has nobody to keep pace with: its frames run flat out,
+// and with the autopilot the run ends once the scripted player has finished it.
 #include <filesystem>
 #include <optional>
 #include <ostream>

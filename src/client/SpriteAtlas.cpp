@@ -76,6 +76,25 @@ Image drops() {
   return img;
 }
 
+// Distance from (u, v) to the segment a-b.
+float segment(float u, float v, float ax, float ay, float bx, float by) {
+  float px = u - ax, py = v - ay, dx = bx - ax, dy = by - ay;
+  float t = std::clamp((px * dx + py * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+  return std::hypot(px - dx * t, py - dy * t);
+}
+
+// A hand pointing up with its index finger, outlined so it shows on sea and sky alike.
+Image hand() {
+  const float px = 2.0f / 128;
+  return shape(128, [px](float u, float v) {
+    float finger = segment(u, v, -0.1f, -0.2f, -0.1f, 0.78f) - 0.14f;
+    float thumb = segment(u, v, -0.32f, -0.4f, -0.6f, -0.05f) - 0.12f;
+    float palm = segment(u, v, -0.05f, -0.5f, 0.22f, -0.45f) - 0.36f;
+    float d = std::min({finger, thumb, palm});
+    return GreyAlpha{d > -0.07f ? 0.15f : 0.97f, smoothstep(px, -px, d)};
+  });
+}
+
 Image frost() {
   return shape(256, [](float u, float v) {
     float edge = std::max(std::fabs(u), std::fabs(v));
@@ -130,6 +149,7 @@ SpriteAtlas::SpriteAtlas() : image_(kAtlasSize, kAtlasSize) {
   add("gradient", shape(64, [](float, float v) { return GreyAlpha{1, 0.5f - 0.5f * v}; }), 0);
   add("drops", drops(), 0);
   add("frost", frost(), 0);
+  add("hand", hand(), 0);
 }
 
 void SpriteAtlas::add(std::string name, const Image& picture, float border) {

@@ -23,6 +23,7 @@
 #include "game/shared/Constants.h"
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/SceneInstance.h"
+#include "game/tutorial/Tutorial.h"
 
 namespace game {
 
@@ -99,6 +100,7 @@ void PhotonController::OnJoinedRoom() {
   auto& net = PhotonNetwork::ins();
   if (!net.rejoinedRoom()) keptStats_.reset();
   StopAllCoroutines();
+  if (GameObject* tips = GameObject::Find("TipsTxt")) tips->SetActive(false);
   if (inFreeForAllScene()) {
     deletePhotonMsg();
     if (ui_Battle) ui_Battle->ShowGameInfoPnl(true);
@@ -309,8 +311,9 @@ engine::Co PhotonController::respawnAiShip(float respawnTime, engine::Ref<GameOb
   // nobody else, and the ship would be back on this screen only.
   if (!isTutorialScene && !PhotonNetwork::ins().isMasterClient()) co_return;
   if (isTutorialScene) {
-    // The tutorial counts its targets (its component comes with the tutorial).
-    PhotonNetwork::ins().Destroy(*ship);
+    // The tutorial counts its targets; sunk ones do not come back.
+    if (auto* lessons = scene().FindObjectOfType<Tutorial>()) lessons->ShipDestroyed(*ship);
+    if (ship) PhotonNetwork::ins().Destroy(*ship);
     co_return;
   }
   if (engine::Transform* place = battleMap->GetEmtySpawnPoint()) ship->GetComponent<ShipController>()->RespawnShip(*place);

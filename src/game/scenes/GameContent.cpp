@@ -18,6 +18,8 @@
 #include "game/scenes/TeamBattleScene.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonView.h"
+#include "game/tutorial/Tips.h"
+#include "game/tutorial/TutorialScene.h"
 
 namespace game {
 void buildBattleMapScene(engine::Scene& scene) {
@@ -36,8 +38,9 @@ void buildBattleMapScene(engine::Scene& scene) {
   engine::GameObject& status = addScreenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
   controller.PhotonMsg = status.GetComponent<engine::Text>();
   addScreenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
-  // The tip line shown while the battle connects (the tips themselves come with the tutorial).
-  addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  // The tip line shown while the battle connects.
+  engine::GameObject& tips = addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  scripts.AddComponent<Tips>().TipsTxt = tips.GetComponent<engine::Text>();
   if (setup.autopilot) addAutopilotLauncher(scripts);
 
   buildChat(*skeleton.canvas, &scripts);
@@ -51,6 +54,7 @@ void registerGameContent(engine::Device& device, const std::filesystem::path&) {
   device.scenes().Register("MainMenu", 0, [](engine::Scene& scene) { buildMainMenuScene(scene); });
   device.scenes().Register("BattleMap", 2, buildBattleMapScene);
   device.scenes().Register("TeamBattle", 1, buildTeamBattleScene);
+  device.scenes().Register("Tutorial", 5, buildTutorialScene);
 }
 
 void startBattle(engine::Device& device, const BattleSetup& setup) {

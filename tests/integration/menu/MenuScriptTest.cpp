@@ -91,6 +91,8 @@ TEST_F(MenuScript, AFreshInstallOpensTheMenuWithTheDefaultProfile) {
 
 TEST_F(MenuScript, APlayerNamesTheCaptainMovesAButtonAndSailsIntoBattle) {
   const std::string ui = (dir / "ui.json").string();
+  // A player past the tutorial (a new one is sent there first).
+  ASSERT_EQ(prefs_test::runProcess({salvo, "prefs", "set", "--int", "Tutorial", "1"}, environment()).exitCode, 0);
   auto run = script(R"({"type": ["MainMenu/Canvas/Profile/ImeInput", "captain nemo"]}
 {"click": "MainMenu/Canvas/MenuAnimator/ClickSettings"}
 {"after": 2.2, "click": "MainMenu/Canvas/SettingsScreens/SettingsAnimator/ClickGameButtons"}
