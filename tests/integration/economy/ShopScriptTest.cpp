@@ -31,6 +31,9 @@ class ShopScript : public ::testing::Test {
     ASSERT_NE(binDir, nullptr) << "SALVO_BIN_DIR names where the salvo program is";
     salvo = (fs::path(binDir) / "salvo").string();
     content = platform::contentDirectory(platform::processEnvironment());
+    // Its own relay and backend on free ports: never another game's that holds the usual ones.
+    fs::create_directories(home / ".config" / "salvo");
+    std::ofstream(home / ".config" / "salvo" / "salvo.json") << R"({"network": {"embedded_relay_port": 0, "embedded_backend_port": 0}})";
   }
 
   std::map<std::string, std::string> environment() const {

@@ -29,6 +29,9 @@ class MenuScript : public ::testing::Test {
           ("salvo-menu-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
+    // Its own relay and backend on free ports: never another game's that holds the usual ones.
+    std::filesystem::create_directories(dir / "config" / "salvo");
+    std::ofstream(dir / "config" / "salvo" / "salvo.json") << R"({"network": {"embedded_relay_port": 0, "embedded_backend_port": 0}})";
   }
   void TearDown() override { std::filesystem::remove_all(dir); }
 
