@@ -174,8 +174,31 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btB
   Side a = side(p0), b = side(p1);
   if (a.body && a.body == b.body) return false;
   if (!a.body && !b.body) return false;
-  if (a.trigger || b.trigger) return true;
-  return a.dynamicSolid || b.dynamicSolid;
+  if (!a.trigger && !b.trigger && !a.dynamicSolid && !b.dynamicSolid) return false;
+  return !layersIgnored(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+// A dynamic body's compound stands on its body's object's layer.
+bool BulletWorld::PairFilter::layersIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
+  auto layerOf = [](const btCollisionObject* o) {
+    if (ColliderEntry* e = colliderEntryOf(o)) return e->collider->gameObject().layer();
+    return bodyEntryOf(o)->rigidbody->gameObject().layer();
+  };
+  return ignores(layerOf(a), layerOf(b));
+}
+
+void BulletWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32 || filter_.ignores(a, b) == ignore) return;
+  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
+  auto& rowA = filter_.ignored[static_cast<std::size_t>(a)];
+  auto& rowB = filter_.ignored[static_cast<std::size_t>(b)];
+  rowA = ignore ? rowA | bitB : rowA & ~bitB;
+  rowB = ignore ? rowB | bitA : rowB & ~bitA;
+  // Pairs already overlapping were let through under the old rule: everything joins the
+  // broadphase again at the next sync.
+  for (auto& e : colliders_) e->needsRebuild = true;
+  for (auto& body : bodies_) body->needsRebuild = true;
 }
 
 BulletWorld::BulletWorld() {

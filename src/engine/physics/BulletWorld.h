@@ -91,12 +91,21 @@ class BulletWorld {
   // The Bullet body of a dynamic Rigidbody, made on demand; null when kinematic or out of the world.
   btRigidBody* dynamicBody(Rigidbody& b);
 
+  // Layers outside 0..31 are never ignored.
+  void ignoreLayerCollision(int a, int b, bool ignore);
+  bool ignoresLayerCollision(int a, int b) const { return filter_.ignores(a, b); }
+
   Vector3 gravity() const { return fromBt(world_.getGravity()); }
   void setGravity(Vector3 g) { world_.setGravity(toBt(g)); }
 
  private:
   struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    bool layersIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool ignores(int a, int b) const {
+      return a >= 0 && a < 32 && b >= 0 && b < 32 && (ignored[static_cast<std::size_t>(a)] >> b & 1u);
+    }
+    std::uint32_t ignored[32] = {};  // bit b of ignored[a]: layers a and b never touch
   };
   // Two colliders that touched in the last step; `a` has the lower instance id.
   struct Touch {
