@@ -5,6 +5,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -199,6 +200,7 @@ void BulletWorld::ignoreLayerCollision(int a, int b, bool ignore) {
   // broadphase again at the next sync.
   for (auto& e : colliders_) e->needsRebuild = true;
   for (auto& body : bodies_) body->needsRebuild = true;
+  entriesChanged_ = true;
 }
 
 BulletWorld::BulletWorld() {
@@ -208,10 +210,12 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
   for (auto& e : colliders_) {
+    e->collider->transform().setMoveCounter(nullptr);
     detach(*e);
     e->collider->entry_ = nullptr;
   }
   for (auto& b : bodies_) {
+    b->rigidbody->transform().setMoveCounter(nullptr);
     teardownBody(*b);
     b->rigidbody->entry_ = nullptr;
   }
@@ -225,6 +229,8 @@ void BulletWorld::add(Collider& c) {
   e->collider = &c;
   c.entry_ = e.get();
   colliders_.push_back(std::move(e));
+  watch(c.transform());
+  entriesChanged_ = true;
 }
 
 void BulletWorld::remove(Collider& c) {
@@ -234,10 +240,24 @@ void BulletWorld::remove(Collider& c) {
   c.entry_ = nullptr;
   forgetPairs(c.instanceId());
   std::erase_if(colliders_, [e](const auto& p) { return p.get() == e; });
+  unwatchUnlessUsed(c.transform());
+  entriesChanged_ = true;
+}
+
+void BulletWorld::watch(Transform& t) { t.setMoveCounter(&moves_); }
+
+void BulletWorld::unwatchUnlessUsed(Transform& t) {
+  for (const auto& e : colliders_)
+    if (&e->collider->transform() == &t) return;
+  for (const auto& b : bodies_)
+    if (&b->rigidbody->transform() == &t) return;
+  t.setMoveCounter(nullptr);
 }
 
 void BulletWorld::shapeChanged(Collider& c) {
-  if (c.entry_) c.entry_->needsRebuild = true;
+  if (!c.entry_) return;
+  c.entry_->needsRebuild = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::add(Rigidbody& rb) {
@@ -246,7 +266,9 @@ void BulletWorld::add(Rigidbody& rb) {
   b->rigidbody = &rb;
   rb.entry_ = b.get();
   bodies_.push_back(std::move(b));
+  watch(rb.transform());
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::remove(Rigidbody& rb) {
@@ -262,13 +284,16 @@ void BulletWorld::remove(Rigidbody& rb) {
     }
   rb.entry_ = nullptr;
   std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+  unwatchUnlessUsed(rb.transform());
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::kinematicChanged(Rigidbody& rb) {
   if (!rb.entry_) return;
   rb.entry_->needsRebuild = true;
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::bodyChanged(Rigidbody& rb) {
@@ -424,6 +449,8 @@ void BulletWorld::dropDestroyed() {
 }
 
 void BulletWorld::sync() {
+  const std::uint64_t destroyMarks = Scene::destroyMarks();
+  if (!entriesChanged_ && moves_ == movesSynced_ && destroyMarks == destroyMarksSynced_) return;
   dropDestroyed();
   for (auto& p : colliders_) {
     ColliderEntry& e = *p;
@@ -455,6 +482,10 @@ void BulletWorld::sync() {
   }
   for (auto& e : colliders_)
     if (e->poseDirty) updatePose(*e);
+  // Reading poses moves nothing, so what was seen above is all there is.
+  entriesChanged_ = false;
+  movesSynced_ = moves_;
+  destroyMarksSynced_ = destroyMarks;
 }
 
 // ---- stepping -------------------------------------------------------------------------------

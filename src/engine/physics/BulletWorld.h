@@ -26,6 +26,7 @@
 
 namespace engine {
 class Component;
+class Transform;
 class Collider;
 class Rigidbody;
 }  // namespace engine
@@ -132,6 +133,8 @@ class BulletWorld {
   void collectTouches();
   void deliver(const Touch& t);
   void forgetPairs(std::uint64_t id);
+  void watch(Transform& t);
+  void unwatchUnlessUsed(Transform& t);
 
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
@@ -143,6 +146,12 @@ class BulletWorld {
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   bool structureDirty_ = false;  // a body came, went or switched: attachments need a look
+  // What sync() saw last: when no entry changed, no watched transform moved and nothing was
+  // marked for destruction since, Bullet is up to date and a query goes straight to it.
+  bool entriesChanged_ = true;
+  std::uint64_t moves_ = 0;  // bumped by every move of a watched transform
+  std::uint64_t movesSynced_ = ~std::uint64_t{0};
+  std::uint64_t destroyMarksSynced_ = ~std::uint64_t{0};
 
   std::vector<Touch> touches_;    // this step's, sorted by pair
   std::vector<Touch> entering_;   // this step's new pairs, in the order they are delivered
