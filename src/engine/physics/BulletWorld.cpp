@@ -335,6 +335,8 @@ void BulletWorld::teardownBody(BodyEntry& b) {
 }
 
 void BulletWorld::detach(ColliderEntry& e) {
+  if (e.object && trace_)
+    std::erase_if(trace_->poses, [&](const auto& p) { return p.first == e.object.get(); });
   if (e.object) {
     world_.removeCollisionObject(e.object.get());
     e.object.reset();
@@ -438,6 +440,7 @@ void BulletWorld::updatePose(ColliderEntry& e) {
   }
   e.object->setWorldTransform(worldPose(*e.collider));
   world_.updateSingleAabb(e.object.get());
+  if (trace_) trace_->poses.emplace_back(e.object.get(), e.object->getWorldTransform());
 }
 
 void BulletWorld::dropDestroyed() {
@@ -495,6 +498,7 @@ void BulletWorld::step(float dt) {
   for (auto& b : bodies_)
     if (b->body) b->velocityBeforeStep = b->body->getLinearVelocity();
   world_.stepSimulation(dt, 0, dt);
+  if (trace_) ++trace_->steps;
   writeBack();
   collectTouches();
 
@@ -637,6 +641,7 @@ bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& 
   sync();
   NearestHit result(mask);
   world_.rayTest(toBt(from), toBt(to), result);
+  if (trace_) trace_->rays.emplace_back(toBt(from), toBt(to));
   if (!result.collider) return false;
   Collider& c = *result.collider;
   const float fraction = result.m_closestHitFraction;

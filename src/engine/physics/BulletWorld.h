@@ -68,6 +68,19 @@ struct BodyEntry {
   bool needsRebuild = true;
 };
 
+// What play asked of Bullet while it was recorded: the poses set on stand-alone colliders,
+// the segments cast and the steps taken. Benchmarks replay it on the bare world to compare.
+struct BulletTrace {
+  std::vector<std::pair<btCollisionObject*, btTransform>> poses;
+  std::vector<std::pair<btVector3, btVector3>> rays;
+  int steps = 0;
+  void clear() {
+    poses.clear();
+    rays.clear();
+    steps = 0;
+  }
+};
+
 class BulletWorld {
  public:
   BulletWorld();
@@ -95,6 +108,10 @@ class BulletWorld {
   // Layers outside 0..31 are never ignored.
   void ignoreLayerCollision(int a, int b, bool ignore);
   bool ignoresLayerCollision(int a, int b) const { return filter_.ignores(a, b); }
+
+  // Records into `trace` until called with null.
+  void setTrace(BulletTrace* trace) { trace_ = trace; }
+  btDiscreteDynamicsWorld& bare() { return world_; }
 
   Vector3 gravity() const { return fromBt(world_.getGravity()); }
   void setGravity(Vector3 g) { world_.setGravity(toBt(g)); }
@@ -149,6 +166,7 @@ class BulletWorld {
   // What sync() saw last: when no entry changed, no watched transform moved and nothing was
   // marked for destruction since, Bullet is up to date and a query goes straight to it.
   bool entriesChanged_ = true;
+  BulletTrace* trace_ = nullptr;
   std::uint64_t moves_ = 0;  // bumped by every move of a watched transform
   std::uint64_t movesSynced_ = ~std::uint64_t{0};
   std::uint64_t destroyMarksSynced_ = ~std::uint64_t{0};
