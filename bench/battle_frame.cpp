@@ -158,7 +158,8 @@ double threadCpu() {
 
 // What the recorded frame asked of Bullet, done directly: every pose set again (the last
 // one of each collider is its pose now, so the world is left as it was), a collision pass
-// per physics step, and every segment cast for its nearest hit.
+// per physics step, and every segment cast for its nearest hit with the same cast algorithm
+// (without the game's layer mask).
 void replayBare(btDiscreteDynamicsWorld& world, const engine::physics_detail::BulletTrace& trace) {
   for (const auto& [object, pose] : trace.poses) {
     object->setWorldTransform(pose);
@@ -167,6 +168,7 @@ void replayBare(btDiscreteDynamicsWorld& world, const engine::physics_detail::Bu
   for (int i = 0; i < trace.steps; ++i) world.performDiscreteCollisionDetection();
   for (const auto& [from, to] : trace.rays) {
     btCollisionWorld::ClosestRayResultCallback nearest(from, to);
+    nearest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the game casts
     world.rayTest(from, to, nearest);
     benchmark::DoNotOptimize(nearest.m_closestHitFraction);
   }
