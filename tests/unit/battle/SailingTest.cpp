@@ -40,10 +40,12 @@ TEST(SteeringTest, FastForwardMovesInFixedStepsTowardsTheOldPoint) {
   steering::Pose p{{}, Quaternion::identity()};
   steering::fastForward(p, {0, 0, 500}, 10.0f, 7.0f, 0.5f);
   EXPECT_NEAR(p.position.z, 5.0f, 1e-3f) << "25 steps of 0.02 s at 10 m/s";
-  // Any lag at all is at least one step.
-  steering::Pose q{{}, Quaternion::identity()};
-  steering::fastForward(q, {0, 0, 500}, 10.0f, 7.0f, 0.001f);
-  EXPECT_NEAR(q.position.z, 0.2f, 1e-4f);
+  // A lag that is no whole number of steps ends with a short one: exactly the lag, not more.
+  for (float lag : {0.001f, 0.13f}) {
+    steering::Pose q{{}, Quaternion::identity()};
+    steering::fastForward(q, {0, 0, 500}, 10.0f, 7.0f, lag);
+    EXPECT_NEAR(q.position.z, 10.0f * lag, 1e-4f) << lag;
+  }
   // It turns towards the point it is given while it moves.
   steering::Pose r{{}, Quaternion::identity()};
   steering::fastForward(r, {500, 0, 0}, 10.0f, 10.0f, 1.0f);

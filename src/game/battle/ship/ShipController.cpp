@@ -114,7 +114,10 @@ engine::Co ShipController::ShipWaves() {
 }
 
 engine::Co ShipController::applyCourse(engine::Vector3 newDirection, float wait) {
-  co_await engine::waitSeconds(wait);
+  // On the frame nearest the switch time rather than the first after it: devices whose
+  // server times differ by a hair then still switch on the same frame, where the sender's
+  // own switch falls exactly.
+  co_await engine::waitSeconds(wait - 0.5f * engine::Time::deltaTime());
   shipDirection = newDirection;
 }
 
