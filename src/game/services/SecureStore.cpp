@@ -97,17 +97,29 @@ engine::Result<void> SecureStore::Write(std::string_view key, std::string_view v
   return Logged(store_.setString(*storedKey, *storedValue));
 }
 
+const SecureStore::Deciphered* SecureStore::remembered(std::string_view key) const {
+  auto it = deciphered_.find(key);
+  if (it != deciphered_.end()) return &it->second;
+  auto storedKey = PlainKey(key);
+  if (!storedKey) return nullptr;
+  return &deciphered_.emplace(std::string(key), Deciphered{std::move(*storedKey), {}, {}}).first->second;
+}
+
 engine::Result<std::optional<std::string>> SecureStore::Read(std::string_view key) const {
-  const auto storedKey = PlainKey(key);
-  if (!storedKey) return engine::Error{"cannot find the secure entry \"" + std::string(key) + "\" (OpenSSL refused MD5)"};
-  auto found = store_.find(*storedKey);
+  const Deciphered* known = remembered(key);
+  if (!known) return engine::Error{"cannot find the secure entry \"" + std::string(key) + "\" (OpenSSL refused MD5)"};
+  auto found = store_.find(known->storedKey);
   if (!found) return found.error();
   if (!found.value()) return std::optional<std::string>();
   const auto* stored = std::get_if<std::string>(&*found.value());
   if (!stored) return altered(key, "holds a number, not text");
+  if (known->text && known->storedValue == *stored) return known->text;
   auto text = odmuljaj(*stored);
   if (!text) return altered(key, text.error().message);
-  return std::optional<std::string>(std::move(text).value());
+  auto& entry = const_cast<Deciphered&>(*known);  // ours: deciphered_ is mutable
+  entry.storedValue = *stored;
+  entry.text = std::move(text).value();
+  return entry.text;
 }
 
 engine::Result<void> SecureStore::SetString(std::string_view key, std::string_view value) { return Write(key, value); }

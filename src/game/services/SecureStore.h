@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -81,10 +82,21 @@ class SecureStore {
   template <class T>
   T OrDefault(const engine::Result<T>& read, T defaultValue) const;
 
+  // What a key's reads already worked out: its stored name, and the text behind the stored
+  // value last deciphered. Both depend only on the key, the cipher and the device, which do
+  // not change, so a read that finds the same stored value skips MD5 and AES.
+  struct Deciphered {
+    std::string storedKey;
+    std::string storedValue;
+    std::optional<std::string> text;
+  };
+  const Deciphered* remembered(std::string_view key) const;
+
   engine::PreferenceStore& store_;
   std::string deviceId_;
   platform::SecureStoreSettings cipher_;
   spdlog::logger* log_ = nullptr;
+  mutable std::map<std::string, Deciphered, std::less<>> deciphered_;
 };
 
 }  // namespace game

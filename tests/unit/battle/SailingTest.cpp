@@ -124,6 +124,26 @@ TEST_F(SailingTest, ALateCourseChangeIsFastForwardedExceptInTheTutorial) {
   }
 }
 
+// Two taps less than a second apart: the second call was sent while the sender still
+// steered for the old point, but the first one's switch came within its delay. The catch-up
+// turns for the first tap's point from that moment on, as the sender's ship did.
+TEST_F(SailingTest, ACatchUpTakesUpACourseChangeThatSwitchedWithinTheDelay) {
+  ShipController& ship = d.ship("Etruscan", {0, 0, 0});
+  const float turn = ship.RotationSpeed();
+  const Vector3 north{0, 0, 1000}, east{1000, 0, 0};
+  for (bool earlierTap : {false, true}) {
+    const double now = d.device.time().time;
+    d.on([&] {
+      // The first tap switched at now - 0.5; the second was sent 0.7 s ago.
+      if (earlierTap) ship.startShipRotation({0, 0, 0}, Quaternion::identity(), north, east, {1, now - 1.5});
+      ship.startShipRotation({0, 0, 0}, Quaternion::identity(), north, {-1000, 0, 0}, {1, now - 0.7});
+    });
+    const float turned = Quaternion::Angle(Quaternion::identity(), ship.transform().rotation());
+    EXPECT_NEAR(turned, earlierTap ? turn * 0.5f : 0.0f, 0.1f) << (earlierTap ? "turned for the east for 0.5 s" : "held north");
+    d.on([&] { ship.MapEnd(); });
+  }
+}
+
 TEST_F(SailingTest, SpawnStateSetsFiguresPoseAndPutsOutTheFires) {
   ShipController& ship = d.ship("AI_nina", {0, 0, 0});
   d.on([&] {
