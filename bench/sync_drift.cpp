@@ -234,7 +234,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("latency_ms=%g jitter_ms=%g seconds=%g taps=%d samples=%zu\n", options.latencyMs, options.jitterMs,
               options.seconds, result.taps, result.samples);
-  std::printf("drift_max_m=%.3f goal<0.5 drift_p99_m=%.3f\n", result.max, result.p99);
+  // The goal for the link measured: half a metre at 100 +- 20 ms, a metre at 200 +- 50 ms.
+  std::printf("drift_max_m=%.3f goal<%.1f drift_p99_m=%.3f\n", result.max, options.latencyMs >= 200 ? 1.0 : 0.5,
+              result.p99);
   std::printf("server_time_error_ms_p99=%.2f goal<=5 server_time_error_ms_max=%.2f\n", result.serverTimeErrorMsP99,
               result.serverTimeErrorMsMax);
   const double v = result.speed;
