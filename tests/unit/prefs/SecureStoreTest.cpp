@@ -153,6 +153,17 @@ TEST_F(SecureStoreTest, ARepeatedReadSeesEveryChangeOfTheStoredEntry) {
   EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 0);
   ASSERT_TRUE(device.SetInt("ZLATO", 1500));
   EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 1500);
+
+  // Stores that share what they remember, for this device and another, each read their own.
+  game::SecureReadMemory memory;
+  SecureStore mine = SecureStore(plain, "device-A", testCipher());
+  SecureStore theirs = SecureStore(plain, "device-B", testCipher());
+  mine.rememberIn(memory);
+  theirs.rememberIn(memory);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(mine.TryGetInt("ZLATO", 5).value(), 1500);
+    EXPECT_EQ(theirs.TryGetInt("ZLATO", 5).value(), 0);
+  }
 }
 
 TEST_F(SecureStoreTest, ANumberReadOfTextThatIsNoSuchNumberIsAnError) {
