@@ -2,7 +2,12 @@
 // long-range balls in flight at all times with their smoke, splashes, explosions and hits,
 // fires burning on every hull and the bow waves. Prints the CPU time per frame (and its
 // share of a 60 Hz frame) and the heap allocations per frame in steady state, which the
-// pools make zero.
+// pools make zero, with the coroutine frame pool's reserve and peak.
+//
+// The bare kernel: the same frames recorded, then what they asked of Bullet done again
+// directly on the same Bullet world (the collider poses set, the segments cast, the collision
+// passes of the physics steps). battle_frame_vs_kernel is the frame's time over the kernel's,
+// both over the same recorded frames.
 
 #include <atomic>
 #include <cmath>
@@ -13,9 +18,12 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <time.h>
 
 #include "HeapCounter.h"
 #include "engine/core/Engine.h"
+#include "engine/physics/BulletWorld.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/ShipTemplates.h"
@@ -105,6 +113,7 @@ class Battle {
   }
 
   engine::Device::Scope scope() { return engine::Device::Scope(device); }
+  engine::physics_detail::BulletWorld& bullet() { return device.local<engine::PhysicsWorld>().bullet(); }
   int ballsInFlight() {
     engine::Device::Scope s(device);
     int active = 0;
@@ -141,6 +150,38 @@ class Battle {
   long frames = 0;
 };
 
+double threadCpu() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// What the recorded frame asked of Bullet, done directly: every pose set again (the last
+// one of each collider is its pose now, so the world is left as it was), a collision pass
+// per physics step, and every segment cast for its nearest hit with the same cast algorithm
+// (without the game's layer mask).
+void replayBare(btDiscreteDynamicsWorld& world, const engine::physics_detail::BulletTrace& trace) {
+  for (const auto& [object, pose] : trace.poses) {
+    object->setWorldTransform(pose);
+    world.updateSingleAabb(object);
+  }
+  for (int i = 0; i < trace.steps; ++i) world.performDiscreteCollisionDetection();
+  for (const auto& [from, to] : trace.rays) {
+    btCollisionWorld::ClosestRayResultCallback nearest(from, to);
+    nearest.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;  // as the game casts
+    world.rayTest(from, to, nearest);
+    benchmark::DoNotOptimize(nearest.m_closestHitFraction);
+  }
+}
+
+struct KernelFigures {
+  double frameSeconds = 0, kernelSeconds = 0;
+  std::size_t poses = 0, rays = 0;
+  int steps = 0, frames = 0;
+};
+KernelFigures kernel;
+engine::SequenceFrameStats sequenceFrames;
+
 double allocsPerFrame = -1;
 double newsPerFrame = -1;
 double cpuPerFrame = 0;
@@ -170,6 +211,32 @@ void BM_BattleFrame(benchmark::State& state) {
   allocsPerFrame = bench::kCountsMalloc ? static_cast<double>(bench::mallocs() - beforeMalloc) / static_cast<double>(frames)
                                  : newsPerFrame;
   inFlight = battle.ballsInFlight();
+  sequenceFrames = engine::sequenceFrameStats();
+
+  // The same kind of frames again, each recorded and then replayed bare.
+  engine::physics_detail::BulletTrace trace;
+  trace.poses.reserve(4096);
+  trace.rays.reserve(4096);
+  constexpr int kKernelFrames = 1000;
+  for (int i = 0; i < kKernelFrames; ++i) {
+    trace.clear();
+    battle.bullet().setTrace(&trace);
+    const double t0 = threadCpu();
+    battle.frame();
+    const double t1 = threadCpu();
+    battle.bullet().setTrace(nullptr);
+    {
+      auto s = battle.scope();
+      replayBare(battle.bullet().bare(), trace);
+    }
+    const double t2 = threadCpu();
+    kernel.frameSeconds += t1 - t0;
+    kernel.kernelSeconds += t2 - t1;
+    kernel.poses += trace.poses.size();
+    kernel.rays += trace.rays.size();
+    kernel.steps += trace.steps;
+    ++kernel.frames;
+  }
   state.counters["allocs_per_frame"] = allocsPerFrame;
   state.counters["balls_in_flight"] = inFlight;
 }
@@ -186,6 +253,16 @@ int main(int argc, char** argv) {
   // Against the 60 Hz frame a phone has.
   std::printf("cpu_us_per_frame=%.1f frame_budget_share=%.4f\n", cpuPerFrame * 1e6, cpuPerFrame * 60.0);
   std::printf("operator_new_per_frame=%g\n", newsPerFrame);
-  std::printf("allocs_per_frame=%g\n", allocsPerFrame);
+  std::printf("allocs_per_frame=%g goal=0\n", allocsPerFrame);
+  std::printf("sequence_frames_reserved=%zu sequence_frames_peak=%zu sequence_frame_blocks=%zu\n", sequenceFrames.reserved,
+              sequenceFrames.peak, sequenceFrames.blocks);
+  const double frames = kernel.frames > 0 ? kernel.frames : 1;
+  std::printf("kernel_frames=%d poses_per_frame=%.1f casts_per_frame=%.1f steps_per_frame=%.3f\n", kernel.frames,
+              static_cast<double>(kernel.poses) / frames, static_cast<double>(kernel.rays) / frames,
+              kernel.steps / frames);
+  std::printf("battle_frame_us=%.1f goal<=50 kernel_us=%.1f\n", kernel.frameSeconds / frames * 1e6,
+              kernel.kernelSeconds / frames * 1e6);
+  std::printf("battle_frame_vs_kernel=%.2f goal<=2.5\n",
+              kernel.kernelSeconds > 0 ? kernel.frameSeconds / kernel.kernelSeconds : 0.0);
   return 0;
 }

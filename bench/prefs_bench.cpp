@@ -1,6 +1,9 @@
 // Secure store reads and writes per second, each against one raw MD5 + AES pass measured
 // in the same run. The x_raw counter is how many raw passes one operation costs; the
-// durable (file) writes also pay one sync of the journal each.
+// durable (file) writes also pay one sync of the journal each. After the table it prints the
+// read ratio (raw passes per second over secure reads per second) for the store in memory
+// and on disk.
+#include <cstdio>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -57,8 +60,11 @@ engine::Result<engine::PreferenceStore> openStore(Where where, const BenchDir& d
 
 // Runs `op` as the benchmark body and reports operations per second and the ratio to a
 // raw pass timed just before.
+// Raw pass time over secure read time, by argument (0 memory, 1 file); -1 until measured.
+double secureReadRatio[2] = {-1, -1};
+
 template <class Op>
-void measure(benchmark::State& state, Op op) {
+double measure(benchmark::State& state, Op op) {
   const double raw = rawPassSeconds(platform::SecureStoreSettings{});
   const auto start = Clock::now();
   for (auto _ : state) op();
@@ -67,6 +73,7 @@ void measure(benchmark::State& state, Op op) {
   state.counters["ops_per_s"] = 1.0 / perOp;
   state.counters["raw_per_s"] = 1.0 / raw;
   state.counters["x_raw"] = perOp / raw;
+  return raw / perOp;
 }
 
 void BM_RawMd5AesPass(benchmark::State& state) {
@@ -95,7 +102,8 @@ void BM_SecureRead(benchmark::State& state) {
   if (!store) return state.SkipWithError(store.error().message.c_str());
   game::SecureStore secure(*store, std::string(kDevice), {});
   if (!secure.SetInt("ZLATO", 1500)) return state.SkipWithError("cannot write");
-  measure(state, [&] { benchmark::DoNotOptimize(secure.TryGetInt("ZLATO", 0)); });
+  const double ratio = measure(state, [&] { benchmark::DoNotOptimize(secure.TryGetInt("ZLATO", 0)); });
+  secureReadRatio[state.range(0) != 0] = ratio;
 }
 
 void BM_PlainWrite(benchmark::State& state) {
@@ -122,3 +130,13 @@ BENCHMARK(BM_PlainWrite)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_PlainRead)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("secure_read_ratio_memory=%.2f goal>=0.5\n", secureReadRatio[0]);
+  std::printf("secure_read_ratio=%.2f goal>=0.5 (prefs.db on disk)\n", secureReadRatio[1]);
+  return 0;
+}

@@ -5,8 +5,17 @@
 // the owner at the owner's sample times (the copy's track interpolated to the same server
 // time). Prints "drift_max_m=X drift_p99_m=Y".
 //
+// And where the drift comes from, each in metres of the ship's path (speed x time) so that
+// they compare with the drift:
+//   server_time_error_ms_p99: each copy's server time against the relay's clock, every frame;
+//   fast_forward_overshoot_m_p99: how far the 0.02 s fast-forward of a course change runs past
+//     the message's true lag;
+//   switch_skew_m_p99: how far apart in time the owner and a copy take up a new steering
+//     point (frame quantisation of the one-second switch, plus the server-time error).
+//
 //   bench_sync_drift --latency-ms 100 --jitter-ms 20 --seconds 120 --seed 1
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +24,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/battle/ship/Steering.h"
 #include "sim/battle/BattleWorld.h"
 
 namespace {
@@ -43,7 +53,16 @@ struct Result {
   float max = 0, p99 = 0;
   std::size_t samples = 0;
   int taps = 0;
+  double serverTimeErrorMsP99 = 0, serverTimeErrorMsMax = 0;
+  double overshootP99 = 0, switchSkewP99 = 0;  // seconds
+  float speed = 0;
 };
+
+double p99Of(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(v.size())))];
+}
 Result result;
 
 // The copy's position at server time t, between its two samples around t.
@@ -80,6 +99,34 @@ Result measure() {
   };
   engine::RandomGenerator rng(options.seed * 7919 + 1);
   Result r;
+  r.speed = on(owner, [&] { return shipOf(owner, view)->Speed(); });
+  // Server-time errors, fast-forward overshoots, and when each device took up each new point.
+  std::vector<double> timeErrors, overshoots;
+  std::vector<Vector3> tapped;
+  std::vector<std::vector<double>> takenAt(copies.size() + 1);  // [device][tap], owner last
+  std::vector<std::size_t> nextTaken(copies.size() + 1, 0);
+  for (Device* c : copies)
+    on(*c, [&, c] {
+      c->local<game::PhotonNetwork>().setCallTrace([&, c](int v, std::string_view name, net::ActorId, double sent) {
+        if (v != view || name != "startShipRotation") return;
+        // What the fast-forward covers on a straight course, against the lag it was given.
+        const float lag = static_cast<float>(c->local<game::PhotonNetwork>().time() - sent);
+        if (!(lag > 0)) return;
+        game::steering::Pose pose{{}, engine::Quaternion::identity()};
+        game::steering::fastForward(pose, {0, 0, 1e6f}, 1.0f, 0.0f, lag);
+        overshoots.push_back(static_cast<double>(pose.position.z - lag));
+      });
+      return 0;
+    });
+  // The true time at which device d first steers for tap k's point.
+  auto watchSwitch = [&](Device& d, std::size_t slot) {
+    game::ShipController* s = shipOf(d, view);
+    std::size_t& k = nextTaken[slot];
+    while (s && k < tapped.size() && Vector3::Distance(s->shipDirection, tapped[k]) < 1e-3f) {
+      takenAt[slot].push_back(world.relayTime());
+      ++k;
+    }
+  };
   double nextTap = 0.5;
   const int frames = static_cast<int>(options.seconds * 60.0);
   for (int f = 0; f < frames; ++f) {
@@ -92,6 +139,7 @@ Result measure() {
         Vector3 toward = p.magnitude() > 800 ? -p.normalized() * 300.0f
                                              : Vector3(rng.range(-400.0f, 400.0f), 0, rng.range(-400.0f, 400.0f));
         ship.StartShipRotation(p + toward);
+        tapped.push_back(p + toward);
         return 0;
       });
       ++r.taps;
@@ -101,7 +149,21 @@ Result measure() {
     world.frame();
     record(owner, ownerTrack);
     for (std::size_t i = 0; i < copies.size(); ++i) record(*copies[i], copyTracks[i]);
+    watchSwitch(owner, copies.size());
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+      watchSwitch(*copies[i], i);
+      timeErrors.push_back(std::fabs(copies[i]->local<game::PhotonNetwork>().time() - world.relayTime()) * 1000.0);
+    }
   }
+  for (Device* c : copies) c->local<game::PhotonNetwork>().setCallTrace({});
+  std::vector<double> skews;
+  for (std::size_t i = 0; i < copies.size(); ++i)
+    for (std::size_t k = 0; k < takenAt[i].size() && k < takenAt[copies.size()].size(); ++k)
+      skews.push_back(std::fabs(takenAt[i][k] - takenAt[copies.size()][k]));
+  r.serverTimeErrorMsP99 = p99Of(timeErrors);
+  r.serverTimeErrorMsMax = timeErrors.empty() ? 0 : *std::max_element(timeErrors.begin(), timeErrors.end());
+  r.overshootP99 = p99Of(overshoots);
+  r.switchSkewP99 = p99Of(skews);
 
   std::vector<float> distances;
   for (const Sample& s : ownerTrack)
@@ -172,6 +234,13 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("latency_ms=%g jitter_ms=%g seconds=%g taps=%d samples=%zu\n", options.latencyMs, options.jitterMs,
               options.seconds, result.taps, result.samples);
-  std::printf("drift_max_m=%.3f drift_p99_m=%.3f\n", result.max, result.p99);
+  // The goal for the link measured: half a metre at 100 +- 20 ms, a metre at 200 +- 50 ms.
+  std::printf("drift_max_m=%.3f goal<%.1f drift_p99_m=%.3f\n", result.max, options.latencyMs >= 200 ? 1.0 : 0.5,
+              result.p99);
+  std::printf("server_time_error_ms_p99=%.2f goal<=5 server_time_error_ms_max=%.2f\n", result.serverTimeErrorMsP99,
+              result.serverTimeErrorMsMax);
+  const double v = result.speed;
+  std::printf("speed_m_s=%.2f breakdown_m: server_time_p99=%.3f fast_forward_overshoot_p99=%.3f switch_skew_p99=%.3f\n", v,
+              result.serverTimeErrorMsP99 / 1000.0 * v, result.overshootP99 * v, result.switchSkewP99 * v);
   return 0;
 }

@@ -20,6 +20,13 @@
 
 namespace engine {
 
+// The coroutine frame pool of this thread: frames in use now, the most in use at once, the
+// frames it holds (in use or free) and the heap blocks they came in.
+struct SequenceFrameStats {
+  std::size_t inUse = 0, peak = 0, reserved = 0, blocks = 0;
+};
+SequenceFrameStats sequenceFrameStats();
+
 enum class WaitKind : std::uint8_t { Start, NextFrame, Seconds, FixedStep, Until, Done };
 
 class Co {

@@ -152,6 +152,12 @@ void Scene::runFixedUpdate() { runList(fixedUpdate_, [](Component& c) { c.FixedU
 void Scene::runUpdate() { runList(update_, [](Component& c) { c.Update(); }); }
 void Scene::runLateUpdate() { runList(lateUpdate_, [](Component& c) { c.LateUpdate(); }); }
 
+namespace {
+thread_local std::uint64_t destroyMarkCount = 0;
+}
+
+std::uint64_t Scene::destroyMarks() { return destroyMarkCount; }
+
 void Scene::Destroy(GameObject& object, float delay) {
   if (object.destroyPending()) return;
   if (delay > 0.0f) {
@@ -161,6 +167,7 @@ void Scene::Destroy(GameObject& object, float delay) {
   auto& list = scratch();
   collect(object, list);
   for (GameObject* o : list) o->destroyPending_ = true;
+  ++destroyMarkCount;
   releaseScratch();
   destroyQueue_.push_back(Ref<GameObject>(object));
 }
@@ -172,6 +179,7 @@ void Scene::Destroy(Component& component, float delay) {
     return;
   }
   component.destroyPending_ = true;
+  ++destroyMarkCount;
   componentDestroyQueue_.push_back(Ref<Component>(component));
 }
 
@@ -221,6 +229,7 @@ void Scene::destroyNow(GameObject& root) {
   auto& list = scratch();
   collect(root, list);
   for (GameObject* o : list) o->destroyPending_ = true;
+  ++destroyMarkCount;
   for (GameObject* o : list)
     for (std::size_t k = 0; k < o->components_.size(); ++k) sleepComponent(*o->components_[k]);
   for (GameObject* o : list)

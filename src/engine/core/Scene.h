@@ -37,6 +37,9 @@ class Scene {
 
   void Destroy(GameObject& object, float delaySeconds = 0.0f);
   void Destroy(Component& component, float delaySeconds = 0.0f);
+  // Counts every object or component marked for destruction on this thread, on any device:
+  // a cache of live things is still good while this stays the same.
+  static std::uint64_t destroyMarks();
   // Roots that are kept when another scene loads.
   void DontDestroyOnLoad(GameObject& object);
 

@@ -20,6 +20,7 @@ void Transform::markDirty() {
   if (dirty_) return;
   dirty_ = true;
   ++version_;
+  if (moveCounter_) ++*moveCounter_;
   for (Transform* c : children_) c->markDirty();
 }
 

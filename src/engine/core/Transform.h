@@ -27,6 +27,10 @@ class Transform {
   // ancestor, or a re-parenting) since a world value was last read. Save it together with a
   // read of the world pose: a different value later means the object may have moved since.
   std::uint64_t version() const { return version_; }
+  // A counter bumped with every change of version() (none when null). The physics world
+  // watches its colliders' transforms this way, so a query when nothing moved costs nothing.
+  void setMoveCounter(std::uint64_t* counter) { moveCounter_ = counter; }
+  std::uint64_t* moveCounter() const { return moveCounter_; }
 
   Vector3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vector3 p);
@@ -93,6 +97,7 @@ class Transform {
 
   mutable bool dirty_ = true;
   std::uint64_t version_ = 0;
+  std::uint64_t* moveCounter_ = nullptr;
   mutable Vector3 worldPosition_;
   mutable Quaternion worldRotation_;
   mutable Vector3 worldScale_ = Vector3::one();

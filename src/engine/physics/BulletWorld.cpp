@@ -5,6 +5,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/math/Mathf.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
@@ -174,8 +175,32 @@ bool BulletWorld::PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btB
   Side a = side(p0), b = side(p1);
   if (a.body && a.body == b.body) return false;
   if (!a.body && !b.body) return false;
-  if (a.trigger || b.trigger) return true;
-  return a.dynamicSolid || b.dynamicSolid;
+  if (!a.trigger && !b.trigger && !a.dynamicSolid && !b.dynamicSolid) return false;
+  return !layersIgnored(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                        static_cast<const btCollisionObject*>(p1->m_clientObject));
+}
+
+// A dynamic body's compound stands on its body's object's layer.
+bool BulletWorld::PairFilter::layersIgnored(const btCollisionObject* a, const btCollisionObject* b) const {
+  auto layerOf = [](const btCollisionObject* o) {
+    if (ColliderEntry* e = colliderEntryOf(o)) return e->collider->gameObject().layer();
+    return bodyEntryOf(o)->rigidbody->gameObject().layer();
+  };
+  return ignores(layerOf(a), layerOf(b));
+}
+
+void BulletWorld::ignoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= 32 || b < 0 || b >= 32 || filter_.ignores(a, b) == ignore) return;
+  const std::uint32_t bitA = 1u << a, bitB = 1u << b;
+  auto& rowA = filter_.ignored[static_cast<std::size_t>(a)];
+  auto& rowB = filter_.ignored[static_cast<std::size_t>(b)];
+  rowA = ignore ? rowA | bitB : rowA & ~bitB;
+  rowB = ignore ? rowB | bitA : rowB & ~bitA;
+  // Pairs already overlapping were let through under the old rule: everything joins the
+  // broadphase again at the next sync.
+  for (auto& e : colliders_) e->needsRebuild = true;
+  for (auto& body : bodies_) body->needsRebuild = true;
+  entriesChanged_ = true;
 }
 
 BulletWorld::BulletWorld() {
@@ -185,10 +210,12 @@ BulletWorld::BulletWorld() {
 
 BulletWorld::~BulletWorld() {
   for (auto& e : colliders_) {
+    e->collider->transform().setMoveCounter(nullptr);
     detach(*e);
     e->collider->entry_ = nullptr;
   }
   for (auto& b : bodies_) {
+    b->rigidbody->transform().setMoveCounter(nullptr);
     teardownBody(*b);
     b->rigidbody->entry_ = nullptr;
   }
@@ -202,6 +229,8 @@ void BulletWorld::add(Collider& c) {
   e->collider = &c;
   c.entry_ = e.get();
   colliders_.push_back(std::move(e));
+  watch(c.transform());
+  entriesChanged_ = true;
 }
 
 void BulletWorld::remove(Collider& c) {
@@ -211,10 +240,24 @@ void BulletWorld::remove(Collider& c) {
   c.entry_ = nullptr;
   forgetPairs(c.instanceId());
   std::erase_if(colliders_, [e](const auto& p) { return p.get() == e; });
+  unwatchUnlessUsed(c.transform());
+  entriesChanged_ = true;
+}
+
+void BulletWorld::watch(Transform& t) { t.setMoveCounter(&moves_); }
+
+void BulletWorld::unwatchUnlessUsed(Transform& t) {
+  for (const auto& e : colliders_)
+    if (&e->collider->transform() == &t) return;
+  for (const auto& b : bodies_)
+    if (&b->rigidbody->transform() == &t) return;
+  t.setMoveCounter(nullptr);
 }
 
 void BulletWorld::shapeChanged(Collider& c) {
-  if (c.entry_) c.entry_->needsRebuild = true;
+  if (!c.entry_) return;
+  c.entry_->needsRebuild = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::add(Rigidbody& rb) {
@@ -223,7 +266,9 @@ void BulletWorld::add(Rigidbody& rb) {
   b->rigidbody = &rb;
   rb.entry_ = b.get();
   bodies_.push_back(std::move(b));
+  watch(rb.transform());
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::remove(Rigidbody& rb) {
@@ -239,13 +284,16 @@ void BulletWorld::remove(Rigidbody& rb) {
     }
   rb.entry_ = nullptr;
   std::erase_if(bodies_, [b](const auto& p) { return p.get() == b; });
+  unwatchUnlessUsed(rb.transform());
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::kinematicChanged(Rigidbody& rb) {
   if (!rb.entry_) return;
   rb.entry_->needsRebuild = true;
   structureDirty_ = true;
+  entriesChanged_ = true;
 }
 
 void BulletWorld::bodyChanged(Rigidbody& rb) {
@@ -287,6 +335,8 @@ void BulletWorld::teardownBody(BodyEntry& b) {
 }
 
 void BulletWorld::detach(ColliderEntry& e) {
+  if (e.object && trace_)
+    std::erase_if(trace_->poses, [&](const auto& p) { return p.first == e.object.get(); });
   if (e.object) {
     world_.removeCollisionObject(e.object.get());
     e.object.reset();
@@ -390,6 +440,7 @@ void BulletWorld::updatePose(ColliderEntry& e) {
   }
   e.object->setWorldTransform(worldPose(*e.collider));
   world_.updateSingleAabb(e.object.get());
+  if (trace_) trace_->poses.emplace_back(e.object.get(), e.object->getWorldTransform());
 }
 
 void BulletWorld::dropDestroyed() {
@@ -401,6 +452,8 @@ void BulletWorld::dropDestroyed() {
 }
 
 void BulletWorld::sync() {
+  const std::uint64_t destroyMarks = Scene::destroyMarks();
+  if (!entriesChanged_ && moves_ == movesSynced_ && destroyMarks == destroyMarksSynced_) return;
   dropDestroyed();
   for (auto& p : colliders_) {
     ColliderEntry& e = *p;
@@ -432,6 +485,10 @@ void BulletWorld::sync() {
   }
   for (auto& e : colliders_)
     if (e->poseDirty) updatePose(*e);
+  // Reading poses moves nothing, so what was seen above is all there is.
+  entriesChanged_ = false;
+  movesSynced_ = moves_;
+  destroyMarksSynced_ = destroyMarks;
 }
 
 // ---- stepping -------------------------------------------------------------------------------
@@ -441,6 +498,7 @@ void BulletWorld::step(float dt) {
   for (auto& b : bodies_)
     if (b->body) b->velocityBeforeStep = b->body->getLinearVelocity();
   world_.stepSimulation(dt, 0, dt);
+  if (trace_) ++trace_->steps;
   writeBack();
   collectTouches();
 
@@ -583,6 +641,7 @@ bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& 
   sync();
   NearestHit result(mask);
   world_.rayTest(toBt(from), toBt(to), result);
+  if (trace_) trace_->rays.emplace_back(toBt(from), toBt(to));
   if (!result.collider) return false;
   Collider& c = *result.collider;
   const float fraction = result.m_closestHitFraction;

@@ -26,6 +26,7 @@
 
 namespace engine {
 class Component;
+class Transform;
 class Collider;
 class Rigidbody;
 }  // namespace engine
@@ -67,6 +68,19 @@ struct BodyEntry {
   bool needsRebuild = true;
 };
 
+// What play asked of Bullet while it was recorded: the poses set on stand-alone colliders,
+// the segments cast and the steps taken. Benchmarks replay it on the bare world to compare.
+struct BulletTrace {
+  std::vector<std::pair<btCollisionObject*, btTransform>> poses;
+  std::vector<std::pair<btVector3, btVector3>> rays;
+  int steps = 0;
+  void clear() {
+    poses.clear();
+    rays.clear();
+    steps = 0;
+  }
+};
+
 class BulletWorld {
  public:
   BulletWorld();
@@ -91,12 +105,25 @@ class BulletWorld {
   // The Bullet body of a dynamic Rigidbody, made on demand; null when kinematic or out of the world.
   btRigidBody* dynamicBody(Rigidbody& b);
 
+  // Layers outside 0..31 are never ignored.
+  void ignoreLayerCollision(int a, int b, bool ignore);
+  bool ignoresLayerCollision(int a, int b) const { return filter_.ignores(a, b); }
+
+  // Records into `trace` until called with null.
+  void setTrace(BulletTrace* trace) { trace_ = trace; }
+  btDiscreteDynamicsWorld& bare() { return world_; }
+
   Vector3 gravity() const { return fromBt(world_.getGravity()); }
   void setGravity(Vector3 g) { world_.setGravity(toBt(g)); }
 
  private:
   struct PairFilter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    bool layersIgnored(const btCollisionObject* a, const btCollisionObject* b) const;
+    bool ignores(int a, int b) const {
+      return a >= 0 && a < 32 && b >= 0 && b < 32 && (ignored[static_cast<std::size_t>(a)] >> b & 1u);
+    }
+    std::uint32_t ignored[32] = {};  // bit b of ignored[a]: layers a and b never touch
   };
   // Two colliders that touched in the last step; `a` has the lower instance id.
   struct Touch {
@@ -123,6 +150,8 @@ class BulletWorld {
   void collectTouches();
   void deliver(const Touch& t);
   void forgetPairs(std::uint64_t id);
+  void watch(Transform& t);
+  void unwatchUnlessUsed(Transform& t);
 
   btDefaultCollisionConfiguration config_;
   btCollisionDispatcher dispatcher_{&config_};
@@ -134,6 +163,13 @@ class BulletWorld {
   std::vector<std::unique_ptr<ColliderEntry>> colliders_;
   std::vector<std::unique_ptr<BodyEntry>> bodies_;
   bool structureDirty_ = false;  // a body came, went or switched: attachments need a look
+  // What sync() saw last: when no entry changed, no watched transform moved and nothing was
+  // marked for destruction since, Bullet is up to date and a query goes straight to it.
+  bool entriesChanged_ = true;
+  BulletTrace* trace_ = nullptr;
+  std::uint64_t moves_ = 0;  // bumped by every move of a watched transform
+  std::uint64_t movesSynced_ = ~std::uint64_t{0};
+  std::uint64_t destroyMarksSynced_ = ~std::uint64_t{0};
 
   std::vector<Touch> touches_;    // this step's, sorted by pair
   std::vector<Touch> entering_;   // this step's new pairs, in the order they are delivered

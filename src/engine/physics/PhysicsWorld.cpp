@@ -26,6 +26,8 @@ bool PhysicsWorld::Linecast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit
 }
 
 void PhysicsWorld::SyncTransforms() { bullet_->sync(); }
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) { bullet_->ignoreLayerCollision(a, b, ignore); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return bullet_->ignoresLayerCollision(a, b); }
 void PhysicsWorld::Simulate(float dt) { bullet_->step(dt); }
 void PhysicsWorld::onFixedStep() { bullet_->step(TimeState::kFixedDeltaTime); }
 

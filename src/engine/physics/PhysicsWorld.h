@@ -52,6 +52,11 @@ class PhysicsWorld final : public DeviceService {
   // Brings every collider and body up to date with its transform now (queries and steps do it
   // by themselves).
   void SyncTransforms();
+
+  // Whether colliders on layers `a` and `b` may touch at all (all may, until told otherwise).
+  // Ignored pairs get no narrow test and report no trigger or collision; queries still hit both.
+  void IgnoreLayerCollision(int a, int b, bool ignore = true);
+  bool GetIgnoreLayerCollision(int a, int b) const;
   // One physics step of `dt` seconds and its contact hooks. The device calls it every 0.02 s.
   void Simulate(float dt);
 

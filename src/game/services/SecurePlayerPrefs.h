@@ -27,7 +27,9 @@ class SecurePlayerPrefs {
  public:
   static SecureStore store() { return store(engine::Device::current()); }
   static SecureStore store(engine::Device& device) {
-    return SecureStore(device.prefs(), device.deviceId(), device.local<SecurePrefsConfig>().cipher, device.log());
+    SecureStore s(device.prefs(), device.deviceId(), device.local<SecurePrefsConfig>().cipher, device.log());
+    s.rememberIn(device.local<SecureReadMemory>());  // reads repeat across the stores made here
+    return s;
   }
 
   static void SetString(std::string_view key, std::string_view value) { report(store().SetString(key, value), key); }

@@ -114,17 +114,39 @@ engine::Result<void> SecureStore::Write(std::string_view key, std::string_view v
   return Logged(store_.setString(*storedKey, *storedValue));
 }
 
+SecureStore& SecureStore::rememberIn(SecureReadMemory& memory) {
+  sharedMemory_ = &memory;
+  return *this;
+}
+
+SecureStore::Deciphered* SecureStore::remembered(std::string_view key) const {
+  SecureReadMemory& m = sharedMemory_ ? *sharedMemory_ : ownMemory_;
+  if (m.deviceId != deviceId_ || m.cipher.key != cipher_.key || m.cipher.iv != cipher_.iv) {
+    m.entries.clear();
+    m.deviceId = deviceId_;
+    m.cipher = cipher_;
+  }
+  auto it = m.entries.find(key);
+  if (it != m.entries.end()) return &it->second;
+  auto storedKey = PlainKey(key);
+  if (!storedKey) return nullptr;
+  return &m.entries.emplace(std::string(key), Deciphered{std::move(*storedKey), {}, {}}).first->second;
+}
+
 engine::Result<std::optional<std::string>> SecureStore::Read(std::string_view key) const {
-  const auto storedKey = PlainKey(key);
-  if (!storedKey) return engine::Error{"cannot find the secure entry \"" + std::string(key) + "\" (OpenSSL refused MD5)"};
-  auto found = store_.find(*storedKey);
+  Deciphered* known = remembered(key);
+  if (!known) return engine::Error{"cannot find the secure entry \"" + std::string(key) + "\" (OpenSSL refused MD5)"};
+  auto found = store_.find(known->storedKey);
   if (!found) return found.error();
   if (!found.value()) return std::optional<std::string>();
   const auto* stored = std::get_if<std::string>(&*found.value());
   if (!stored) return altered(key, "holds a number, not text");
+  if (known->text && known->storedValue == *stored) return known->text;
   auto text = odmuljaj(*stored);
   if (!text) return altered(key, text.error().message);
-  return std::optional<std::string>(std::move(text).value());
+  known->storedValue = *stored;
+  known->text = std::move(text).value();
+  return known->text;
 }
 
 engine::Result<void> SecureStore::SetString(std::string_view key, std::string_view value) { return Write(key, value); }

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,11 +32,29 @@ namespace game {
 //
 // Holds only its references and the device's identifier and cipher pair; a Crypt is made
 // for each single encode or decode.
+// What secure reads worked out, kept for the stores made after: a device keeps one, so the
+// short-lived stores its reads make share it. Good for one device identifier and cipher pair;
+// a store with others starts it afresh.
+struct SecureReadMemory {
+  struct Deciphered {
+    std::string storedKey;    // the key's digest
+    std::string storedValue;  // the stored text last deciphered
+    std::optional<std::string> text;
+  };
+  std::string deviceId;
+  platform::SecureStoreSettings cipher;
+  std::map<std::string, Deciphered, std::less<>> entries;
+};
+
 class SecureStore {
  public:
   // `log` (the device's log) hears of failed reads and writes; it must outlive the store.
   SecureStore(engine::PreferenceStore& store, std::string deviceId, platform::SecureStoreSettings cipher,
               spdlog::logger& log = *spdlog::default_logger());
+
+  // Reads remember what they decipher in `memory` (which must outlive the store) instead of
+  // in the store itself.
+  SecureStore& rememberIn(SecureReadMemory& memory);
 
   engine::Result<void> SetString(std::string_view key, std::string_view value);
   engine::Result<void> SetInt(std::string_view key, int value);
@@ -88,11 +107,19 @@ class SecureStore {
   template <class T>
   T OrDefault(const engine::Result<T>& read, T defaultValue) const;
 
+  // What a key's reads already worked out: its stored name, and the text behind the stored
+  // value last deciphered. Both depend only on the key, the cipher and the device, so a read
+  // that finds the same stored value skips MD5 and AES.
+  using Deciphered = SecureReadMemory::Deciphered;
+  Deciphered* remembered(std::string_view key) const;
+
   engine::PreferenceStore& store_;
   std::string deviceId_;
   std::string rawDeviceId_;  // as the platform gave it
   platform::SecureStoreSettings cipher_;
   spdlog::logger* log_ = nullptr;
+  mutable SecureReadMemory ownMemory_;
+  SecureReadMemory* sharedMemory_ = nullptr;  // a pointer, not a default: copies stay sound
 };
 
 }  // namespace game

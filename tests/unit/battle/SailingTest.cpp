@@ -40,10 +40,12 @@ TEST(SteeringTest, FastForwardMovesInFixedStepsTowardsTheOldPoint) {
   steering::Pose p{{}, Quaternion::identity()};
   steering::fastForward(p, {0, 0, 500}, 10.0f, 7.0f, 0.5f);
   EXPECT_NEAR(p.position.z, 5.0f, 1e-3f) << "25 steps of 0.02 s at 10 m/s";
-  // Any lag at all is at least one step.
-  steering::Pose q{{}, Quaternion::identity()};
-  steering::fastForward(q, {0, 0, 500}, 10.0f, 7.0f, 0.001f);
-  EXPECT_NEAR(q.position.z, 0.2f, 1e-4f);
+  // A lag that is no whole number of steps ends with a short one: exactly the lag, not more.
+  for (float lag : {0.001f, 0.13f}) {
+    steering::Pose q{{}, Quaternion::identity()};
+    steering::fastForward(q, {0, 0, 500}, 10.0f, 7.0f, lag);
+    EXPECT_NEAR(q.position.z, 10.0f * lag, 1e-4f) << lag;
+  }
   // It turns towards the point it is given while it moves.
   steering::Pose r{{}, Quaternion::identity()};
   steering::fastForward(r, {500, 0, 0}, 10.0f, 10.0f, 1.0f);
@@ -119,6 +121,26 @@ TEST_F(SailingTest, ALateCourseChangeIsFastForwardedExceptInTheTutorial) {
     float expected = tutorial ? 100.0f : 100.0f + speed * 0.5f;
     EXPECT_NEAR(ship.transform().position().z, expected, speed * 0.021f) << (tutorial ? "tutorial" : "battle");
     EXPECT_NEAR(ship.delay, 0.5f, 1e-4f) << "the switch waits for the rest of the second";
+  }
+}
+
+// Two taps less than a second apart: the second call was sent while the sender still
+// steered for the old point, but the first one's switch came within its delay. The catch-up
+// turns for the first tap's point from that moment on, as the sender's ship did.
+TEST_F(SailingTest, ACatchUpTakesUpACourseChangeThatSwitchedWithinTheDelay) {
+  ShipController& ship = d.ship("Etruscan", {0, 0, 0});
+  const float turn = ship.RotationSpeed();
+  const Vector3 north{0, 0, 1000}, east{1000, 0, 0};
+  for (bool earlierTap : {false, true}) {
+    const double now = d.device.time().time;
+    d.on([&] {
+      // The first tap switched at now - 0.5; the second was sent 0.7 s ago.
+      if (earlierTap) ship.startShipRotation({0, 0, 0}, Quaternion::identity(), north, east, {1, now - 1.5});
+      ship.startShipRotation({0, 0, 0}, Quaternion::identity(), north, {-1000, 0, 0}, {1, now - 0.7});
+    });
+    const float turned = Quaternion::Angle(Quaternion::identity(), ship.transform().rotation());
+    EXPECT_NEAR(turned, earlierTap ? turn * 0.5f : 0.0f, 0.1f) << (earlierTap ? "turned for the east for 0.5 s" : "held north");
+    d.on([&] { ship.MapEnd(); });
   }
 }
 

@@ -149,3 +149,22 @@ TEST_F(TimedSequenceTest, InvokeRunsANamedOperationLaterAndCanBeCancelled) {
 }
 
 }  // namespace
+
+// The frame pool keeps what a peak needed: the same number of sequences at once later takes
+// no new block from the heap, and the pool holds at least the most ever in use.
+TEST_F(TimedSequenceTest, FramesOfAPeakAreKeptForTheNextOne) {
+  auto burst = [&](int n) {
+    for (int i = 0; i < n; ++i) seq.StartCoroutine(seq.after(10.0f));
+    frames(1);
+    seq.StopAllCoroutines();
+    frames(1);
+  };
+  const SequenceFrameStats before = sequenceFrameStats();
+  burst(300);
+  const SequenceFrameStats first = sequenceFrameStats();
+  EXPECT_GE(first.peak, 300u);
+  EXPECT_GE(first.reserved, first.peak);
+  EXPECT_EQ(first.inUse, before.inUse) << "stopped sequences give their frames back";
+  for (int round = 0; round < 3; ++round) burst(300);
+  EXPECT_EQ(sequenceFrameStats().blocks, first.blocks) << "a peak seen before is served from the pool";
+}

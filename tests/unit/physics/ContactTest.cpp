@@ -207,3 +207,40 @@ TEST_F(ContactTest, AnExplosionThrowsBodiesAwayFromIt) {
 }
 
 }  // namespace
+
+// Layers told never to touch: a hull standing in the sea hears of land but not of the sea,
+// debris on another layer still lands in the water, and lifting the rule later lets the
+// pair that already overlaps be heard.
+TEST_F(ContactTest, IgnoredLayerPairsRaiseNothingUntilTheRuleIsLifted) {
+  constexpr int kDebrisLayer = 12;
+  PhysicsWorld& physics = device.local<PhysicsWorld>();
+  physics.IgnoreLayerCollision(kShipLayer, Layers::Water);
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(Layers::Water, kShipLayer)) << "the rule goes both ways";
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(kShipLayer, kLandLayer));
+
+  makeSea(scene).AddComponent<ContactLog>(events);
+  makeIsland(scene, {40, 0, 0}, {20, 12, 20}).AddComponent<ContactLog>(events);
+  GameObject& ship = makeShip(scene, "ship", {0, -0.5f, 0});  // its hull reaches under the water
+  ship.AddComponent<ContactLog>(events);
+  GameObject& debris = scene.CreateGameObject("debris");
+  debris.setLayer(kDebrisLayer);
+  debris.transform().setPosition({-20, 3, 0});
+  debris.AddComponent<BoxCollider>(Vector3{1, 1, 1});
+  debris.AddComponent<Rigidbody>(2.0f);
+  debris.AddComponent<ContactLog>(events);
+
+  sail(ship, {10, 0, 0}, 186);  // into the island's shore
+  EXPECT_EQ(countOf(events, "trigger", "ship", "island"), 1);
+  EXPECT_EQ(countOf(events, "trigger", "ship", "WaterProDaytime"), 0);
+  EXPECT_EQ(countOf(events, "trigger", "WaterProDaytime", "hull"), 0);
+  EXPECT_EQ(countOf(events, "collision", "debris", "WaterProDaytime"), 1) << "other layers keep meeting the sea";
+  EXPECT_NEAR(debris.transform().position().y, 0.5f, 0.05f);
+  RaycastHit hit;
+  EXPECT_TRUE(Physics::Raycast({0, 10, 0}, Vector3::down(), 20, LayerMask(1u << Layers::Water), hit))
+      << "queries still see the sea";
+
+  physics.IgnoreLayerCollision(kShipLayer, Layers::Water, false);
+  sail(ship, {0, 0, 0}, 3);
+  EXPECT_EQ(countOf(events, "trigger", "ship", "WaterProDaytime"), 1) << "the hull was in the water all along";
+  EXPECT_EQ(countOf(events, "trigger", "ship", "island"), 1) << "pairs heard before are not heard again";
+}

@@ -162,3 +162,49 @@ TEST_F(QueryTest, DegenerateQueriesFindNothing) {
 }
 
 }  // namespace
+
+// Back-to-back queries skip the bookkeeping when nothing changed; each change in between,
+// however it comes, must still be seen by the very next cast.
+TEST_F(QueryTest, EveryChangeBetweenTwoCastsIsSeenByTheSecond) {
+  struct Case {
+    const char* what;
+    void (*change)(Scene&, GameObject& holder, GameObject& crate);
+    bool hitAfter;
+    float topAfter;  // height of the crate's top where the ray meets it
+  };
+  const Case cases[] = {
+      {"the crate moved", [](Scene&, GameObject&, GameObject& c) { c.transform().setPosition({0, 8, 0}); }, true, 9},
+      {"its holder moved", [](Scene&, GameObject& h, GameObject&) { h.transform().setPosition({0, 3, 0}); }, true, 9},
+      {"its holder moved it aside", [](Scene&, GameObject& h, GameObject&) { h.transform().setPosition({50, 0, 0}); }, false, 0},
+      {"it grew", [](Scene&, GameObject&, GameObject& c) { c.transform().setLocalScale({1, 3, 1}); }, true, 8},
+      {"it was marked for destruction", [](Scene& s, GameObject&, GameObject& c) { s.Destroy(c); }, false, 0},
+      {"its collider was marked for destruction",
+       [](Scene& s, GameObject&, GameObject& c) { s.Destroy(*c.GetComponent<BoxCollider>()); }, false, 0},
+      {"it was switched off", [](Scene&, GameObject&, GameObject& c) { c.SetActive(false); }, false, 0},
+      {"its collider got smaller", [](Scene&, GameObject&, GameObject& c) { c.GetComponent<BoxCollider>()->setSize({2, 1, 2}); }, true, 5.5f},
+      {"it left its holder", [](Scene&, GameObject& h, GameObject& c) {
+         h.transform().setPosition({0, 10, 0});
+         c.transform().SetParent(nullptr, false);
+       }, true, 6},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    GameObject& holder = scene.CreateGameObject("holder");
+    GameObject& crate = holder.CreateChild("crate");
+    crate.transform().setLocalPosition({0, 5, 0});
+    crate.AddComponent<BoxCollider>(Vector3{2, 2, 2});  // its top at height 6
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Linecast({0, 20, 0}, {0, -20, 0}, LayerMask::DefaultRaycastLayers(), hit));
+    ASSERT_TRUE(Physics::Linecast({0, 20, 0}, {0, -20, 0}, LayerMask::DefaultRaycastLayers(), hit));
+    EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f);
+
+    k.change(scene, holder, crate);
+    RaycastHit after;
+    const bool hitAfter = Physics::Linecast({0, 20, 0}, {0, -20, 0}, LayerMask::DefaultRaycastLayers(), after);
+    EXPECT_EQ(hitAfter, k.hitAfter);
+    if (hitAfter && k.hitAfter) EXPECT_NEAR(after.point.y, k.topAfter, 1e-3f);
+    scene.Destroy(holder);
+    if (crate.transform().parent() == nullptr) scene.Destroy(crate);
+    device.step();
+  }
+}

@@ -137,6 +137,36 @@ TEST_F(SecureStoreTest, AnAlteredEntryIsAnErrorAndIsLeftAsItWas) {
   EXPECT_EQ(plain.getInt(kZlatoDigest, 0), 1500);
 }
 
+// Reads remember what they deciphered; whatever the entry becomes behind the store's back
+// between two reads (another device's value, a tampered one, a new one), the next read sees it.
+TEST_F(SecureStoreTest, ARepeatedReadSeesEveryChangeOfTheStoredEntry) {
+  ASSERT_TRUE(device.SetInt("ZLATO", 1500));
+  ASSERT_EQ(device.TryGetInt("ZLATO", 5).value(), 1500);
+  ASSERT_EQ(device.TryGetInt("ZLATO", 5).value(), 1500);
+
+  ASSERT_TRUE(plain.setString(kZlatoDigest, *device.zamuljaj("2000")));
+  EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 2000);
+  ASSERT_TRUE(plain.setString(kZlatoDigest, *otherDevice.zamuljaj("3000")));
+  EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 0) << "another device's value";
+  ASSERT_TRUE(plain.setString(kZlatoDigest, "not Base64!"));
+  EXPECT_FALSE(device.TryGetInt("ZLATO", 5));
+  ASSERT_TRUE(otherDevice.SetInt("ZLATO", 1500));
+  EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 0);
+  ASSERT_TRUE(device.SetInt("ZLATO", 1500));
+  EXPECT_EQ(device.TryGetInt("ZLATO", 5).value(), 1500);
+
+  // Stores that share what they remember, for this device and another, each read their own.
+  game::SecureReadMemory memory;
+  SecureStore mine = SecureStore(plain, "device-A", testCipher());
+  SecureStore theirs = SecureStore(plain, "device-B", testCipher());
+  mine.rememberIn(memory);
+  theirs.rememberIn(memory);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(mine.TryGetInt("ZLATO", 5).value(), 1500);
+    EXPECT_EQ(theirs.TryGetInt("ZLATO", 5).value(), 0);
+  }
+}
+
 TEST_F(SecureStoreTest, ANumberReadOfTextThatIsNoSuchNumberIsAnError) {
   ASSERT_TRUE(device.SetFloat("LongRangeRof", 6.4f));
   EXPECT_FALSE(device.TryGetInt("LongRangeRof", 0));  // an integer read of a float text

@@ -69,6 +69,7 @@ void ShipController::OnEnable() { waves_ = StartCoroutine(ShipWaves()); }
 
 void ShipController::OnDisable() {
   // Deactivation ends every sequence of the ship.
+  switches_.clear();
   sailing_ = {};
   waves_ = {};
 }
@@ -113,7 +114,10 @@ engine::Co ShipController::ShipWaves() {
 }
 
 engine::Co ShipController::applyCourse(engine::Vector3 newDirection, float wait) {
-  co_await engine::waitSeconds(wait);
+  // On the frame nearest the switch time rather than the first after it: devices whose
+  // server times differ by a hair then still switch on the same frame, where the sender's
+  // own switch falls exactly.
+  co_await engine::waitSeconds(wait - 0.5f * engine::Time::deltaTime());
   shipDirection = newDirection;
 }
 
@@ -149,11 +153,27 @@ void ShipController::startShipRotation(engine::Vector3 pos, engine::Quaternion r
   }
   steering::Pose pose{pos, rot.normalized()};
   float lag = lagOf(info);
-  if (lag > 0.0f) steering::fastForward(pose, oldDirection, Speed(), RotationSpeed(), lag);
+  if (lag > 0.0f) catchUp(pose, oldDirection, info.timestamp, lag);
   transform().SetPositionAndRotation(pose.position, pose.rotation);
   // Every device switches one second after the call was sent, on the shared server time.
-  delay = static_cast<float>(info.timestamp + 1.0 - device().local<PhotonNetwork>().time());
+  const double now = device().local<PhotonNetwork>().time();
+  delay = static_cast<float>(info.timestamp + 1.0 - now);
   StartCoroutine(applyCourse(newDirection, delay));
+  std::erase_if(switches_, [now](const CourseSwitch& s) { return s.at < now - 2.0; });
+  switches_.push_back({info.timestamp + 1.0, newDirection});
+}
+
+void ShipController::catchUp(steering::Pose& pose, engine::Vector3 point, double sentAt, float lag) const {
+  // The call's old point is what the sender steered for when it sent; a change it took up
+  // within the delay turned it elsewhere before now.
+  double from = sentAt;
+  for (const CourseSwitch& s : switches_) {
+    if (s.at <= from || s.at >= sentAt + lag) continue;
+    steering::fastForward(pose, point, Speed(), RotationSpeed(), static_cast<float>(s.at - from));
+    from = s.at;
+    point = s.point;
+  }
+  steering::fastForward(pose, point, Speed(), RotationSpeed(), static_cast<float>(sentAt + lag - from));
 }
 
 void ShipController::SendMyShipStats() {
@@ -228,6 +248,7 @@ void ShipController::ActivateShip() {
 
 void ShipController::MapEnd() {
   StopAllCoroutines();
+  switches_.clear();  // their sequences are gone
   sailing_ = {};
   waves_ = {};
   if (IsAi) {

@@ -14,6 +14,7 @@
 // respawn, map end); ShipDamage.cpp the damage half (hits, destruction, sinking,
 // collisions).
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
@@ -21,6 +22,7 @@
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
 #include "engine/ui/Image.h"
+#include "game/battle/ship/Steering.h"
 #include "game/shared/Masked.h"
 #include "game/shared/RemoteCall.h"
 
@@ -116,8 +118,18 @@ class ShipController final : public engine::Component {
   void showHealth();
   // The network delay of a call, 0 in the tutorial.
   float lagOf(const PhotonMessageInfo& info) const;
+  // Fast-forwards a pose sent at `sentAt` over `lag`, steering for `point` and taking up on
+  // the way every course change whose switch time falls inside, as the sender's ship did.
+  void catchUp(steering::Pose& pose, engine::Vector3 point, double sentAt, float lag) const;
   void onApplyDamage(int damage, int playerId, const PhotonMessageInfo& info);
   void collideWithShip(engine::Collider& other);
+
+  // Course changes received and when they switch (server time), oldest first; a second's worth.
+  struct CourseSwitch {
+    double at;
+    engine::Vector3 point;
+  };
+  std::vector<CourseSwitch> switches_;
 
   Masked<float> speed_ = 0.0f;
   Masked<float> rotationSpeed_ = 0.0f;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
@@ -391,6 +392,9 @@ std::vector<Vector3> ShipLayout::sideBarrels(const ShipClass& c, bool left) {
 void registerShipTemplates(engine::Device& device, const std::vector<ShipClass>& classes) {
   device.local<ShipCatalogue>().classes = classes;
   installShipCreationRule(device);
+  // A hull always stands in the sea and only land and other hulls matter to it: without
+  // this every hull would be tested against the sea's box and sheet at every step.
+  device.local<engine::PhysicsWorld>().IgnoreLayerCollision(Layers::Ship, Layers::Water);
   engine::Device* dev = &device;
   device.templates().Register(kPlateTemplate, buildPlate);
   device.templates().Register(kHitIndicatorTemplate, [dev](GameObject& root) { buildHitIndicator(root, *dev); });

@@ -27,10 +27,13 @@ bool sail(Pose& pose, Vector3 steeringPoint, float speed, float rotationSpeed, f
 }
 
 void fastForward(Pose& pose, Vector3 steeringPoint, float speed, float rotationSpeed, float lag) {
+  // The last step is only what is left of the lag: a whole one would put the copy up to
+  // 0.02 s of sailing ahead of the sender's ship until the next call.
   for (float t = 0.0f; t < lag; t += kFastForwardStep) {
-    pose.position += pose.rotation * Vector3::forward() * (speed * kFastForwardStep);
+    const float dt = std::min(kFastForwardStep, lag - t);
+    pose.position += pose.rotation * Vector3::forward() * (speed * dt);
     Quaternion target = targetRotation(pose.position, steeringPoint);
-    if (!onCourse(pose.rotation, target)) pose.rotation = turnTowards(pose.rotation, target, rotationSpeed * kFastForwardStep);
+    if (!onCourse(pose.rotation, target)) pose.rotation = turnTowards(pose.rotation, target, rotationSpeed * dt);
   }
 }
 

@@ -30,8 +30,9 @@ engine::Quaternion turnTowards(engine::Quaternion current, engine::Quaternion ta
 // to the bow point).
 bool sail(Pose& pose, engine::Vector3 steeringPoint, float speed, float rotationSpeed, float dt);
 
-// The receivers' catch-up over a network delay: in steps of 0.02 s while t < lag, move
-// forward, then turn towards `steeringPoint` unless already on course.
+// The receivers' catch-up over a network delay: in steps of 0.02 s while t < lag (the last
+// one only the rest of the lag), move forward, then turn towards `steeringPoint` unless
+// already on course.
 void fastForward(Pose& pose, engine::Vector3 steeringPoint, float speed, float rotationSpeed, float lag);
 
 }  // namespace game::steering
