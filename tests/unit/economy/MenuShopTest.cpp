@@ -104,3 +104,28 @@ TEST(MenuShop, TheGoldShopOpensOverTheGunShop) {
 }
 
 }  // namespace
+
+namespace {
+
+// With more than one ship owned, the arrows on the main screen step through the owned ships
+// and the one shown becomes the ship taken into battle (the info line over them lets taps by).
+TEST(MenuShop, TheArrowsOnTheMainScreenSwitchBetweenTheOwnedShips) {
+  menu_test::MenuDevice menu;
+  menu.on([] { SecurePlayerPrefs::Set(keys::shipOwnership("greek_scout"), keys::OTKLJUCAN); });
+  menu.open();
+  menu.seconds(1.5f);  // the arrows have come in
+  const std::string arrows = "Canvas/ShipPanels/NavigationUnlockedShipsAnimator/";
+  ASSERT_TRUE(menu.shown(arrows + "ClickNextUnlockedShip")) << "two ships owned: the arrows show";
+  auto current = [&] { return menu.on([] { return SecurePlayerPrefs::Get(keys::TrenutniBrod); }); };
+  EXPECT_EQ(current(), "greek_scout") << "the menu opens on the last ship owned";
+  menu.click(arrows + "ClickNextUnlockedShip");
+  menu.frames(2);
+  EXPECT_EQ(current(), "Etruscan") << "past the last owned ship comes the first";
+  ASSERT_EQ(sailing(menu).size(), 1u);
+  EXPECT_EQ(sailing(menu)[0]->gameObject().name(), "Etruscan");
+  menu.click(arrows + "ClickPreviousUnlockedShip");
+  menu.frames(2);
+  EXPECT_EQ(current(), "greek_scout");
+}
+
+}  // namespace
