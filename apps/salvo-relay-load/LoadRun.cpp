@@ -31,7 +31,8 @@ constexpr double kSweepSeconds = 0.02;
 // How often the players' timers are looked at: the time a call is sent is stamped in it, so
 // a call a moment late is no later on its way.
 constexpr double kSendCheckSeconds = 0.001;
-constexpr std::size_t kConnectBatch = 200;
+constexpr std::size_t kConnectBatch = 100;
+constexpr double kBatchSettleSeconds = 1.0;
 
 struct Player {
   std::unique_ptr<net::Client> client;
@@ -143,8 +144,13 @@ class Run {
           return false;
         }
         players_.push_back(std::move(player));
-        // Thousands of handshakes at once would only be resent; a batch at a time goes faster.
-        if (players_.size() % kConnectBatch == 0 && !waitUntil([this] { return allInLobby(); })) break;
+        // Thousands of handshakes at once would only be resent, and a client pings at every
+        // poll for its first two seconds: a batch at a time, each settled before the next.
+        if (players_.size() % kConnectBatch == 0) {
+          if (!waitUntil([this] { return allInLobby(); })) break;
+          double settled = clock_.now() + kBatchSettleSeconds;
+          waitUntil([&] { return clock_.now() >= settled; });
+        }
       }
     }
     if (!waitUntil([this] { return allInLobby(); })) {
