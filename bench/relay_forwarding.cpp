@@ -10,6 +10,7 @@
 
 #include <enet/enet.h>
 #include <fmt/core.h>
+#include <pthread.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
@@ -221,6 +222,7 @@ int main() {
   std::uint16_t port = transport->port();
   net::Relay relay(std::move(transport), clock, options);
   std::thread loop([&relay] { relay.run(5); });
+  pthread_setname_np(loop.native_handle(), "relay");  // for perf and top
   double plain = measure(port, true, false);
   double secure = measure(port, true, true);
   relay.stop();
@@ -231,5 +233,6 @@ int main() {
   fmt::print("  bare ENet forwarder     {:>10.0f} deliveries/s\n", bare);
   fmt::print("  salvo-relay, plain      {:>10.0f} deliveries/s   ratio {:.2f} of bare ENet\n", plain, plain / bare);
   fmt::print("  salvo-relay, secure     {:>10.0f} deliveries/s   ratio {:.2f} of bare ENet\n", secure, secure / bare);
-  return 0;
+  fmt::print("secure_forwarding_ratio={:.2f} goal>=0.6\n", bare > 0.0 ? secure / bare : 0.0);
+  return bare > 0.0 && plain > 0.0 && secure > 0.0 ? 0 : 1;
 }

@@ -3,13 +3,16 @@
 #include "RelayStatsProbe.h"
 #include "net/Client.h"
 #include "net/Clock.h"
+#include "net/EnetTransport.h"
 #include "net/Limits.h"
 
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,6 +25,14 @@ namespace {
 
 constexpr double kGamePace = 1.0 / 3.5 + 1.0 / 1.5 + 1.0 / 10.0;  // calls per ship per second
 constexpr net::ViewId kChat = 8;                                   // a scene view
+// Every client is polled at least this often (pings, ENet's keep-alives and resends); in
+// between only those whose socket has something to read.
+constexpr double kSweepSeconds = 0.02;
+// How often the players' timers are looked at: the time a call is sent is stamped in it, so
+// a call a moment late is no later on its way.
+constexpr double kSendCheckSeconds = 0.001;
+constexpr std::size_t kConnectBatch = 100;
+constexpr double kBatchSettleSeconds = 1.0;
 
 struct Player {
   std::unique_ptr<net::Client> client;
@@ -38,14 +49,29 @@ class Run {
     scale_ = options.rate > 0.0 ? kGamePace / options.rate : 1.0;
     log_ = spdlog::stderr_color_mt("load-" + std::to_string(::getpid()) + "-" + std::to_string(options.seed));
     log_->set_level(spdlog::level::warn);
+    epoll_ = ::epoll_create1(EPOLL_CLOEXEC);
   }
-  ~Run() { spdlog::drop(log_->name()); }
+  ~Run() {
+    players_.clear();
+    if (epoll_ >= 0) ::close(epoll_);
+    spdlog::drop(log_->name());
+  }
 
   LoadReport go() {
     if (options_.players < 1 || options_.players > net::limits::kMaxRoomPlayers || options_.rooms < 1) {
       return fail("players per room must be 1 to 64, and rooms at least 1");
     }
-    if (!connectAll() || !fillRooms()) return report_;
+    if (epoll_ < 0) return fail("cannot make an epoll instance");
+    bool ready = connectAll() && fillRooms();
+    // Runs that share a start line set off together; their clients are polled while they
+    // wait, or the relay would time them out.
+    if (options_.start != nullptr) {
+      if (!ready) options_.start->failed = true;
+      else ++options_.start->ready;
+      while (ready && options_.start->ready < options_.start->runs && !options_.start->failed) pollFor(0.01, false);
+      if (options_.start->failed) return ready ? fail("another load run failed") : report_;
+    }
+    if (!ready) return report_;
     for (Player& p : players_) {
       p.ship = p.client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
       double now = clock_.now();
@@ -69,6 +95,7 @@ class Run {
     }
 
     std::sort(latencies_.begin(), latencies_.end());
+    report_.latenciesMs = latencies_;
     auto at = [this](double q) {
       if (latencies_.empty()) return 0.0;
       return latencies_[std::min(latencies_.size() - 1, static_cast<std::size_t>(q * static_cast<double>(latencies_.size())))];
@@ -98,16 +125,35 @@ class Run {
     for (int r = 0; r < options_.rooms; ++r) {
       for (int p = 0; p < options_.players; ++p) {
         Player player;
-        player.client = std::make_unique<net::Client>(clock_, net::ClientOptions{log_});
+        // A handshake lost among thousands is tried again, as the game does; a connection
+        // lost once the load runs is counted.
+        player.client = std::make_unique<net::Client>(clock_, net::ClientOptions{log_, {}, {}, net::ReconnectPolicy{}});
         player.room = r;
-        if (!player.client->connect(options_.server, versionOf(r))) {
+        std::uint32_t index = static_cast<std::uint32_t>(players_.size());
+        auto dial = [this, index]() -> std::unique_ptr<net::Transport> {
+          auto transport = net::EnetTransport::dial(options_.server);
+          if (transport == nullptr) return nullptr;
+          epoll_event watch{};
+          watch.events = EPOLLIN;
+          watch.data.u32 = index;
+          if (::epoll_ctl(epoll_, EPOLL_CTL_ADD, transport->socketHandle(), &watch) != 0) return nullptr;
+          return transport;
+        };
+        if (!player.client->connect(net::Dialer(dial), versionOf(r))) {
           fail("cannot connect to " + options_.server);
           return false;
         }
         players_.push_back(std::move(player));
+        // Thousands of handshakes at once would only be resent, and a client pings at every
+        // poll for its first two seconds: a batch at a time, each settled before the next.
+        if (players_.size() % kConnectBatch == 0) {
+          if (!waitUntil([this] { return allInLobby(); })) break;
+          double settled = clock_.now() + kBatchSettleSeconds;
+          waitUntil([&] { return clock_.now() >= settled; });
+        }
       }
     }
-    if (!waitUntil([this] { return std::all_of(players_.begin(), players_.end(), [](const Player& p) { return p.client->inLobby(); }); })) {
+    if (!waitUntil([this] { return allInLobby(); })) {
       fail("not every client reached the lobby of " + options_.server);
       return false;
     }
@@ -141,6 +187,10 @@ class Run {
     return true;
   }
 
+  bool allInLobby() const {
+    return std::all_of(players_.begin(), players_.end(), [](const Player& p) { return p.client->inLobby(); });
+  }
+
   Player& firstOf(int room) { return players_[static_cast<std::size_t>(room * options_.players)]; }
 
   bool waitUntil(const std::function<bool()>& done, double seconds = 30.0) {
@@ -153,28 +203,48 @@ class Run {
     return done();
   }
 
+  // Polls a client as soon as its socket has something, all of them now and then, and sends
+  // what is due. Looking at every client on every turn would put the time of one pass over
+  // thousands of clients on top of every call's latency.
   void pollFor(double seconds, bool sending) {
-    double until = clock_.now() + seconds;
-    while (clock_.now() < until) {
-      pollAll();
-      if (sending) sendDue();
-      std::this_thread::sleep_for(std::chrono::duration<double>(options_.pollSeconds));
+    double now = clock_.now();
+    const double until = now + seconds;
+    double nextSweep = now;
+    double nextSend = now;
+    std::vector<epoll_event> ready(1024);
+    while (now < until) {
+      int waitMs = static_cast<int>(std::ceil(1000.0 * std::max(0.0, std::min(nextSweep, sending ? nextSend : until) - now)));
+      int n = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), std::min(waitMs, 5));
+      for (int i = 0; i < n; ++i) pollOne(players_[ready[static_cast<std::size_t>(i)].data.u32]);
+      now = clock_.now();
+      if (now >= nextSweep) {
+        pollAll();
+        nextSweep = now + kSweepSeconds;
+      }
+      if (sending && now >= nextSend) {
+        sendDue();
+        nextSend = now + kSendCheckSeconds;
+      }
+      now = clock_.now();
     }
   }
 
   std::int32_t stamp() const { return static_cast<std::int32_t>((clock_.now() - start_) * 1e6); }
 
   void pollAll() {
-    for (Player& p : players_) {
-      for (const net::Event& e : p.client->poll()) {
-        if (const auto* call = std::get_if<net::event::CallReceived>(&e)) {
-          const std::int32_t* sentAt = call->args.size() > 0 ? call->args.get<std::int32_t>(call->args.size() - 1) : nullptr;
-          if (sentAt == nullptr) continue;
-          ++report_.delivered;
-          latencies_.push_back((stamp() - *sentAt) / 1000.0);
-        } else if (std::holds_alternative<net::event::ConnectionLost>(e)) {
-          ++report_.connectionsLost;
-        }
+    for (Player& p : players_) pollOne(p);
+  }
+
+  void pollOne(Player& p) {
+    for (const net::Event& e : p.client->poll()) {
+      if (const auto* call = std::get_if<net::event::CallReceived>(&e)) {
+        const std::int32_t* sentAt = call->args.size() > 0 ? call->args.get<std::int32_t>(call->args.size() - 1) : nullptr;
+        if (sentAt == nullptr) continue;
+        ++report_.delivered;
+        latencies_.push_back((stamp() - *sentAt) / 1000.0);
+      } else if (std::holds_alternative<net::event::ConnectionLost>(e) ||
+                 std::holds_alternative<net::event::Reconnecting>(e)) {
+        ++report_.connectionsLost;
       }
     }
   }
@@ -227,6 +297,7 @@ class Run {
   std::vector<double> latencies_;
   double start_ = 0.0;
   LoadReport report_;
+  int epoll_ = -1;
 };
 
 }  // namespace

@@ -8,11 +8,15 @@
 // second. `rate`, when set, scales that to so many calls per player per second. Every call
 // carries its send time as a last argument, so each delivery gives one latency.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace load {
+
+struct StartLine;
 
 struct LoadOptions {
   std::string server = "127.0.0.1:7350";
@@ -22,6 +26,17 @@ struct LoadOptions {
   double rate = 0.0;        // calls per player per second; 0 for the game's own pace
   double pollSeconds = 0.001;
   std::uint64_t seed = 1;
+  // Runs on several threads that share a start line begin sending together once all their
+  // rooms are full, so one window of load is measured; null for a run on its own.
+  struct StartLine* start = nullptr;
+};
+
+// Where runs on several threads wait for each other, their clients kept polled meanwhile.
+struct StartLine {
+  explicit StartLine(int runs) : runs(runs) {}
+  const int runs;
+  std::atomic<int> ready{0};
+  std::atomic<bool> failed{false};
 };
 
 struct LoadReport {
@@ -38,6 +53,7 @@ struct LoadReport {
   double seconds = 0.0;         // how long the calls were sent for
   double relayCpuPercent = -1.0;  // of one core, while loaded; -1 when unknown
   double relayMessagesPerSecond = 0.0;
+  std::vector<double> latenciesMs;  // every delivery's, sorted
 
   std::uint64_t lost() const { return expected > delivered ? expected - delivered : 0; }
 };

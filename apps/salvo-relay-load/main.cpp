@@ -5,6 +5,7 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
+#include <sys/resource.h>
 
 int main(int argc, char** argv) {
   CLI::App app{"salvo-relay-load: rooms of clients sending calls at the game's pace"};
@@ -17,6 +18,13 @@ int main(int argc, char** argv) {
       ->check(CLI::NonNegativeNumber);
   app.add_option("--seed", options.seed, "for the players' timing")->capture_default_str();
   CLI11_PARSE(app, argc, argv);
+
+  // Every client is a UDP socket of its own: thousands of them need more than the usual 1024.
+  rlimit files{};
+  if (getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &files);
+  }
 
   fmt::print("salvo-relay-load: {} rooms x {} players for {:.0f} s against {}\n", options.rooms, options.players,
              options.seconds, options.server);

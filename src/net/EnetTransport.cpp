@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kMaxWaitingBytes = 256 * 1024;
 constexpr int kMaxEventsPerService = 4096;
+constexpr int kRelaySocketBufferBytes = 4 * 1024 * 1024;
 constexpr enet_uint32 kTimeoutMinMs = 3000;
 constexpr enet_uint32 kTimeoutMaxMs = 10000;
 // ENet itself gives up on a connection attempt only after some 15 s; a player is told sooner.
@@ -91,6 +92,11 @@ std::unique_ptr<EnetTransport> EnetTransport::listen(std::string_view host, std:
   impl->host = enet_host_create(&address, peers, 1, 0, 0);
   if (impl->host == nullptr) return nullptr;
   limitHost(impl->host);
+  // A relay of thousands takes bursts (every player coming back after a restart, a round
+  // of acknowledgements) that overflow ENet's 256 KiB socket buffers; the kernel holds the
+  // request to its own ceiling (net.core.rmem_max, wmem_max).
+  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_RCVBUF, kRelaySocketBufferBytes);
+  enet_socket_set_option(impl->host->socket, ENET_SOCKOPT_SNDBUF, kRelaySocketBufferBytes);
   return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
 }
 
@@ -113,6 +119,8 @@ std::uint16_t EnetTransport::port() const {
   if (enet_socket_get_address(impl_->host->socket, &address) != 0) return 0;
   return address.port;
 }
+
+int EnetTransport::socketHandle() const { return static_cast<int>(impl_->host->socket); }
 
 bool EnetTransport::send(PeerId peer, Bytes packet) {
   ENetPeer* target = impl_->find(peer);
@@ -192,10 +200,12 @@ std::size_t EnetTransport::queuedBytes(PeerId peer) const {
 
 void EnetTransport::service(TransportHandler& handler, int waitMs) {
   ENetEvent event;
-  int timeout = waitMs;
-  for (int n = 0; n < kMaxEventsPerService; ++n) {
-    if (enet_host_service(impl_->host, &event, static_cast<enet_uint32>(timeout)) <= 0) break;
-    timeout = 0;
+  // enet_host_service walks every peer slot of the host twice each time it reads the socket;
+  // with thousands of peers that walk, not the traffic, is what a wake-up costs. So the
+  // socket is read once per service, what that read queued is taken with
+  // enet_host_check_events (no walk), and one flush at the end sends it all.
+  int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(waitMs));
+  for (int n = 0; got > 0 && n < kMaxEventsPerService; ++n, got = enet_host_check_events(impl_->host, &event)) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
         if (impl_->isServer) {

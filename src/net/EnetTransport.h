@@ -33,6 +33,8 @@ class EnetTransport final : public Transport {
 
   // The UDP port this endpoint is bound to.
   std::uint16_t port() const;
+  // The socket's descriptor, for a caller that waits on many endpoints at once (epoll).
+  int socketHandle() const;
 
   bool send(PeerId peer, Bytes packet) override;
   void broadcast(std::span<const PeerId> peers, Bytes packet) override;

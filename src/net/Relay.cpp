@@ -63,9 +63,10 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
 Relay::~Relay() = default;
 
 void Relay::step(int waitMs) {
+  // The transport sends what the handlers queued at the end of its service; only the
+  // timers, once a second, queue more after that.
   transport_->service(*this, waitMs);
-  runTimers(clock_.now());
-  transport_->flush();
+  if (runTimers(clock_.now())) transport_->flush();
 }
 
 void Relay::run(int waitMs) {
@@ -392,8 +393,8 @@ void Relay::dropSlowReceivers() {
   }
 }
 
-void Relay::runTimers(double now) {
-  if (now < nextSweep_) return;
+bool Relay::runTimers(double now) {
+  if (now < nextSweep_) return false;
   nextSweep_ = now + kSweepSeconds;
 
   // Connections that hold a place without using it: silent ones, and players who never
@@ -423,7 +424,7 @@ void Relay::runTimers(double now) {
     lastHealth_ = now;
     messagesAtHealth_ = messages_;
     cpuAtHealth_ = cpu;
-  }
+  }  return true;
 }
 
 }  // namespace net

@@ -105,7 +105,7 @@ class Relay final : private TransportHandler {
   void leaveRoom(Peer& peer);
   void forget(PeerId id);
   void drop(Peer& peer, std::string_view reason);
-  void runTimers(double now);
+  bool runTimers(double now);  // true when it ran (and may have queued messages)
   void dropSlowReceivers();
 
   template <class Message>
