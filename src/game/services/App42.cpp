@@ -121,16 +121,17 @@ void App42::Start() {
   YEAR = "W" + std::to_string(static_cast<int>(today.year()));
   MONTH = "W" + month;
 
-  if (App42Data::IsSaveScore()) {
-    App42Data::IsSaveScore() = false;
-    SaveUserScore();
-  }
-  // Accounts made before the current scheme are made anew once.
+  // Accounts made before the current scheme are made anew once. This runs before the
+  // upload, so that one start never makes two accounts.
   if (!hasName()) {
     SecurePlayerPrefs::Set(keys::Migrate, std::string_view("done"));
   } else if (SecurePlayerPrefs::Get(keys::Migrate) != "done" && !PlayerStats::USER_NAME().empty()) {
     SecurePlayerPrefs::Set(keys::Migrate, std::string_view("done"));
     CreatePlayer();
+  }
+  if (App42Data::IsSaveScore()) {
+    App42Data::IsSaveScore() = false;
+    SaveUserScore();
   }
   GetGameVersion();
 }
@@ -138,6 +139,9 @@ void App42::Start() {
 // ---- Account -------------------------------------------------------------------------------
 
 void App42::CreatePlayer() {
+  // One account at a time: the one being made ends with an upload anyway.
+  if (creating_) return;
+  creating_ = true;
   const std::string user = newGuid();
   const std::string password = platform::newAccountSecret();
   PlayerStats::setUSER_NAME(user);
@@ -150,6 +154,7 @@ void App42::CreatePlayer() {
   backend().createUser(user, password, user + "@" + kMailDomain, [self = engine::Ref<App42>(this)](const OnlineReply& r) {
     App42* me = self.get();
     if (!me) return;
+    me->creating_ = false;
     if (!r.ok) return engine::Debug::LogWarning("account: creating the user failed: {}", r.error);
     App42Data::SESIONID() = asString(r.body, "sessionId");
     me->CreateRealName();
@@ -198,7 +203,7 @@ void App42::authenticatePlayer(std::function<void()> then) {
 // ---- Scores --------------------------------------------------------------------------------
 
 void App42::SaveUserScore() {
-  if (!hasName()) return;
+  if (!hasName() || creating_) return;
   // An install without a password of its own (older builds shared one) gets a new account.
   if (PlayerStats::MY_NAME_ID().empty() || std::string(SecurePlayerPrefs::Get(keys::App42Password)).empty())
     return CreatePlayer();
@@ -262,11 +267,11 @@ void App42::GetTop10() {
 }
 
 void App42::requestTopTen(Board& board) {
-  // A player 2000 or more points below the tenth place cannot enter the table: the one
-  // read last is shown again.
+  // A player more than 2000 points below the tenth place cannot enter the table within a
+  // visit: the one read last is shown again.
   const int last = board.yearly ? App42Data::YearlyLastPoints() : App42Data::MonthlyLastPoints();
   const int points = SecurePlayerPrefs::Get(pointsKey(board));
-  if (!(last < 0 || last < points + 2000)) return;
+  if (!(last < 0 || last <= points + 2000)) return;
   board.isGetData = true;
   board.topTenDone = false;
   backend().topRankers(boardName(board), 10, kDatabase, kCollection,

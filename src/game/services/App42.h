@@ -116,6 +116,7 @@ class App42 final : public engine::Component {
   keys::PeriodKeys keys_;
   Board yearly_{.yearly = true}, monthly_{.yearly = false};
   std::uint64_t infoGeneration_ = 0;
+  bool creating_ = false;  // an account is being made
 };
 
 // The display-name document for `name`: {"displayName":"NAME",}.
