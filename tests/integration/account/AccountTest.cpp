@@ -10,6 +10,7 @@
 #include "backend/client/BackendClient.h"
 #include "backend/server/BackendServer.h"
 #include "game/services/App42.h"
+#include "game/services/VersionControl.h"
 #include "platform/online/OnlineBackend.h"
 #include "unit/menu/MenuDevice.h"
 
@@ -28,7 +29,9 @@ constexpr std::chrono::year_month_day kMarch2024{std::chrono::year(2024), std::c
 // password hash and no rate limit so that a test can fill a board quickly.
 class Server {
  public:
-  Server() : dir_(std::filesystem::temp_directory_path() / ("salvo-account-" + std::to_string(::getpid()) + "-" +
+  // `versionFile` / `versionDocument`: the versions the server hands out.
+  explicit Server(std::string versionFile = "2.0", std::string versionDocument = "2.1")
+      : dir_(std::filesystem::temp_directory_path() / ("salvo-account-" + std::to_string(::getpid()) + "-" +
                                                             std::to_string(counter_++))) {
     std::filesystem::create_directories(dir_);
     backend::BackendSettings settings;
@@ -39,6 +42,8 @@ class Server {
     settings.logLevel = "off";
     settings.rateLimit = {0.0, 0.0};
     settings.passwordHash = {1, 8192};
+    settings.versionFile = versionFile;
+    settings.versionDocument.version = versionDocument;
     auto server = backend::BackendServer::open(settings);
     if (!server) throw std::runtime_error(server.failure().message);
     server_ = std::move(server.value());
@@ -99,9 +104,12 @@ class OtherPlayers {
 
 class AccountTest : public ::testing::Test {
  protected:
-  AccountTest() : others(server.address()) {
+  AccountTest() : AccountTest(std::make_unique<Server>()) {}
+  explicit AccountTest(std::unique_ptr<Server> s) : server(std::move(s)), others(server->address()) { use(server->address()); }
+
+  void use(const std::string& address) {
     menu.on([&] {
-      menu.device.local<backend::ClientOptions>().address = server.address();
+      menu.device.local<backend::ClientOptions>().address = address;
       menu.device.local<game::App42Clock>().utcDate = kMarch2024;
       return 0;
     });
@@ -148,7 +156,7 @@ class AccountTest : public ::testing::Test {
     });
   }
 
-  Server server;
+  std::unique_ptr<Server> server;
   OtherPlayers others;
   menu_test::MenuDevice menu;
 };
@@ -237,6 +245,27 @@ TEST_F(AccountTest, TopTenIsReadAgainOnlyWithinReachOfTheTenthPlace) {
   EXPECT_EQ(text(row("YearlyTop10", 9, "Score")), "9000");
 }
 
+// An install from before every install drew its own password has none stored: its next
+// upload moves it to a new account of its own, with its points.
+TEST_F(AccountTest, InstallWithoutItsOwnPasswordMovesToANewAccount) {
+  backFromBattle("CAPTAIN", 500, 300);
+  const std::string old = menu.on([] { return PlayerStats::USER_NAME(); });
+  menu.on([] {
+    SecurePlayerPrefs::Set(keys::App42Password, std::string_view(""));
+    SecurePlayerPrefs::Set(keys::Migrate, std::string_view("done"));
+    App42Data::SESIONID().clear();
+    App42Data::IsSaveScore() = true;
+    return 0;
+  });
+  menu.open();
+  ASSERT_TRUE(until([&] { return PlayerStats::USER_NAME() != old && !App42Data::MONTHLY_SCORE_ID().empty(); }));
+  ASSERT_TRUE(settled());
+  const std::string fresh = menu.on([] { return PlayerStats::USER_NAME(); });
+  EXPECT_EQ(menu.on([] { return SecurePlayerPrefs::Get(keys::App42Password); }).size(), 32u);
+  EXPECT_EQ(others.ranking("W2024", fresh).body.value("value", -1), 500);
+  EXPECT_EQ(others.ranking("WMARCH", fresh).body.value("value", -1), 300);
+}
+
 // Each side takes the higher count: the device's points rise to the server's, or the
 // server's entry is corrected to the device's.
 TEST_F(AccountTest, RankCheckCorrectsTheSideWithFewerPoints) {
@@ -270,6 +299,75 @@ TEST_F(AccountTest, RankCheckCorrectsTheSideWithFewerPoints) {
     EXPECT_EQ(menu.on([&] { return SecurePlayerPrefs::Get(monthKey); }), c.expected);
     EXPECT_EQ(others.ranking("WMARCH", user).body.value("value", -1), c.expected);
   }
+}
+
+// The version file and the version document both decide: a file other than exactly
+// "2.0" or a document other than "2.1" locks the menu behind the update prompt.
+TEST(VersionCheck, UpdatePromptFollowsBothVersions) {
+  struct Case {
+    const char* file;
+    const char* document;
+    bool prompt;
+  };
+  for (Case c : {Case{"2.0", "2.1", false}, Case{"2.1", "2.1", true}, Case{"2.0\n", "2.1", true},
+                 Case{"2.0", "2.2", true}}) {
+    SCOPED_TRACE(testing::Message() << c.file << " / " << c.document);
+    Server server(c.file, c.document);
+    menu_test::MenuDevice menu;
+    menu.on([&] {
+      menu.device.local<backend::ClientOptions>().address = server.address();
+      return 0;
+    });
+    menu.open();
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (menu.on([] { return platform::onlineBackend(engine::Device::current()).inFlight(); }) > 0 &&
+           std::chrono::steady_clock::now() < end) {
+      menu.frames(1);
+      std::this_thread::sleep_for(1ms);
+    }
+    menu.frames(40);
+    EXPECT_EQ(menu.shown("Canvas/UpdateAnimator"), c.prompt);
+    EXPECT_EQ(menu.on([] { return App42::app42()->menu->isInAnimation; }), c.prompt);
+    EXPECT_TRUE(menu.on([] { return game::VersionControl::IS_INTERNET_OK(); }));
+    EXPECT_EQ(menu.on([] { return App42::app42()->menu->Spiner->activeSelf(); }), false);
+  }
+}
+
+// With no backend to reach, the menu stays usable: no prompt, a short notice, the tables
+// keep their spinners and the points stay on the device.
+TEST(VersionCheck, UnreachableBackendNeverBlocksTheMenu) {
+  menu_test::MenuDevice menu;
+  menu.on([&] {
+    menu.device.local<backend::ClientOptions>().address = "127.0.0.1:1";
+    PlayerStats::setIME("CAPTAIN");
+    SecurePlayerPrefs::Set(keys::periodKeys(std::chrono::year_month_day(std::chrono::floor<std::chrono::days>(
+                                                std::chrono::system_clock::now())))
+                               .yearPoints(),
+                           700);
+    App42Data::IsSaveScore() = true;
+    return 0;
+  });
+  menu.open();
+  menu.on([] {
+    App42* account = App42::app42();
+    account->menu->YearlyTop10->SetActive(true);
+    account->GetTop10();
+    return 0;
+  });
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (menu.on([] { return platform::onlineBackend(engine::Device::current()).inFlight(); }) > 0 &&
+         std::chrono::steady_clock::now() < end) {
+    menu.frames(1);
+    std::this_thread::sleep_for(1ms);
+  }
+  menu.frames(2);
+  EXPECT_FALSE(menu.shown("Canvas/UpdateAnimator"));
+  EXPECT_FALSE(menu.on([] { return App42::app42()->menu->isInAnimation; }));
+  EXPECT_FALSE(menu.on([] { return game::VersionControl::IS_INTERNET_OK(); }));
+  EXPECT_EQ(menu.at("Canvas/InfoTxt").GetComponent<engine::Text>()->text(), App42::kNoConnection);
+  EXPECT_TRUE(menu.shown("Canvas/TopTen/YearlyTop10/SpinnerYearly"));
+  EXPECT_TRUE(menu.on([] { return PlayerStats::MY_NAME_ID().empty(); }));
+  EXPECT_EQ(menu.on([] { return App42::app42()->GodisnjiPoeni(); }), 700);
 }
 
 }  // namespace
