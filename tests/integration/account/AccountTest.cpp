@@ -11,6 +11,7 @@
 #include "backend/server/BackendServer.h"
 #include "game/services/App42.h"
 #include "game/services/VersionControl.h"
+#include "engine/ui/RichText.h"
 #include "platform/online/OnlineBackend.h"
 #include "unit/menu/MenuDevice.h"
 
@@ -77,6 +78,9 @@ class OtherPlayers {
     call([&](auto done) { client_.insertDocument("USERDETAILS", "UserName", game::displayNameDocument(name), done); });
     if (yearly >= 0) call([&](auto done) { client_.saveScore("W2024", user, yearly, done); });
     if (monthly >= 0) call([&](auto done) { client_.saveScore("WMARCH", user, monthly, done); });
+  }
+  backend::Reply top(const std::string& board) {
+    return call([&](auto done) { client_.topRankers(board, 10, "USERDETAILS", "UserName", done); });
   }
   backend::Reply ranking(const std::string& board, const std::string& user) {
     return call([&](auto done) { client_.userRanking(board, user, done); });
@@ -243,6 +247,31 @@ TEST_F(AccountTest, TopTenIsReadAgainOnlyWithinReachOfTheTenthPlace) {
   }
   EXPECT_EQ(menu.on([] { return App42Data::YearlyLastPoints(); }), 9000);
   EXPECT_EQ(text(row("YearlyTop10", 9, "Score")), "9000");
+}
+
+// A new name reaches the account's document; quotes and markup stay the player's text.
+TEST_F(AccountTest, NameChangeRenamesTheDocumentOthersSee) {
+  backFromBattle("CAPTAIN", 500, 300);
+  menu.on([] {
+    App42::app42()->GetComponent<PlayerStats>()->ClikName("cap \"<b>x</b>\"");
+    return 0;
+  });
+  ASSERT_TRUE(settled());
+  const backend::Reply top = others.top("W2024");
+  ASSERT_TRUE(top.ok) << top.error;
+  ASSERT_EQ(top.body["scores"].size(), 1u);
+  const auto doc = nlohmann::json::parse(top.body["scores"][0]["documents"].back()["json"].get<std::string>().replace(
+      top.body["scores"][0]["documents"].back()["json"].get<std::string>().rfind(','), 1, ""));
+  EXPECT_EQ(doc["displayName"], "CAP \"<B>X</B>\"");
+
+  menu.on([] {
+    App42::app42()->menu->YearlyTop10->SetActive(true);
+    App42::app42()->GetTop10();
+    return 0;
+  });
+  ASSERT_TRUE(until([&] { return !App42::app42()->SpinnerYearly->activeSelf(); }));
+  EXPECT_EQ(text(row("YearlyTop10", 0, "Name")),
+            "<color=darkblue> " + menu.on([] { return engine::RichText::Escape("CAP \"<B>X</B>\""); }) + "</color>");
 }
 
 // An install from before every install drew its own password has none stored: its next
