@@ -274,6 +274,37 @@ TEST_F(AccountTest, NameChangeRenamesTheDocumentOthersSee) {
             "<color=darkblue> " + menu.on([] { return engine::RichText::Escape("CAP \"<B>X</B>\""); }) + "</color>");
 }
 
+// Two games on one backend: after each uploads, each one's table holds both players.
+TEST_F(AccountTest, TwoGamesSeeEachOtherInTheirTables) {
+  backFromBattle("ANNE", 800, 200);
+  menu_test::MenuDevice second;
+  second.on([&] {
+    second.device.local<backend::ClientOptions>().address = server->address();
+    second.device.local<game::App42Clock>().utcDate = kMarch2024;
+    PlayerStats::setIME("BART");
+    SecurePlayerPrefs::Set(keys::periodKeys(kMarch2024).yearPoints(), 600);
+    SecurePlayerPrefs::Set(keys::periodKeys(kMarch2024).monthPoints(), 900);
+    App42Data::IsSaveScore() = true;
+    return 0;
+  });
+  second.open();
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (second.on([] { return App42Data::MONTHLY_SCORE_ID().empty(); }) && std::chrono::steady_clock::now() < end) {
+    second.frames(1);
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(second.on([] { return !App42Data::MONTHLY_SCORE_ID().empty(); }));
+
+  showTables();
+  ASSERT_TRUE(until([&] { return !App42::app42()->SpinnerYearly->activeSelf() && !App42::app42()->SpinnerMonthly->activeSelf(); }));
+  EXPECT_EQ(text(row("YearlyTop10", 0, "Name")), "<color=darkblue> ANNE</color>");
+  EXPECT_EQ(text(row("YearlyTop10", 1, "Name")), "BART");
+  EXPECT_EQ(text(row("YearlyTop10", 1, "Score")), "600");
+  EXPECT_EQ(text(row("MonthlyTop10", 0, "Name")), "BART");
+  EXPECT_EQ(text(row("MonthlyTop10", 0, "Score")), "900");
+  EXPECT_EQ(text(row("MonthlyTop10", 1, "Score")), "200");
+}
+
 // An install from before every install drew its own password has none stored: its next
 // upload moves it to a new account of its own, with its points.
 TEST_F(AccountTest, InstallWithoutItsOwnPasswordMovesToANewAccount) {
