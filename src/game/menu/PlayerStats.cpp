@@ -2,6 +2,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/Random.h"
+#include "game/services/App42.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/PlayerText.h"
 #include "game/shared/UpperCase.h"
@@ -68,6 +69,7 @@ void PlayerStats::ClikName(std::string name) {
   setIME(name);
   // Once the account's display-name document exists, the account renames it at the backend;
   // until then the name reaches the backend when that document is made.
+  if (App42* account = App42::app42(); account && !MY_NAME_ID().empty()) account->ChangeUserName();
 }
 
 }  // namespace game

@@ -22,7 +22,9 @@
 #include "game/menu/ShopComponents.h"
 #include "game/menu/Settings.h"
 #include "game/scenes/BattleLooks.h"
+#include "game/services/App42.h"
 #include "game/services/SecurePlayerPrefs.h"
+#include "game/services/VersionControl.h"
 #include "game/shared/Constants.h"
 #include "game/shared/Layers.h"
 #include "platform/Paths.h"
@@ -118,6 +120,30 @@ void showCurrentShip(engine::Scene& scene, GameObject& root) {
     if (auto* text = name->gameObject().GetComponent<engine::Text>()) text->setText(displayName(ship->gameObject().name()));
 }
 
+// The account's tables, spinners and info line in the menu's screens; the menu asks it for
+// the top ten.
+void linkAccountToMenu(GameObject& root, App42& account, MainMenu& menu) {
+  auto find = [&](const char* path) -> GameObject* {
+    engine::Transform* t = root.transform().Find(std::string("Canvas/TopTen/") + path);
+    return t ? &t->gameObject() : nullptr;
+  };
+  auto text = [&](const char* path) -> engine::Text* {
+    GameObject* o = find(path);
+    return o ? o->GetComponent<engine::Text>() : nullptr;
+  };
+  account.Top10YearlyTitle = text("YearlyTop10/Title");
+  account.Top10MonthlyTitle = text("MonthlyTop10/Title");
+  account.YearlyTable = find("YearlyTop10/Table/Content");
+  account.MonthlyTable = find("MonthlyTop10/Table/Content");
+  account.SpinnerYearly = find("YearlyTop10/SpinnerYearly");
+  account.SpinnerMonthly = find("MonthlyTop10/SpinnerMonthly");
+  account.InfoTxt = menu.InfoTxt;
+  account.menu = &menu;
+  menu.services.GetTop10 = [ref = engine::Ref<App42>(account)] {
+    if (App42* a = ref.get()) a->GetTop10();
+  };
+}
+
 }  // namespace
 
 void registerMenuComponents(engine::UiLoader& loader) {
@@ -139,6 +165,8 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   auto& menu = root.AddComponent<MainMenu>();
   menu.clickMenuSound = clickSound(root, "ClickMenuSound", "click");
   menu.clickBuySound = clickSound(root, "ClickBuySound", "click");
+  auto& account = root.AddComponent<App42>();
+  root.AddComponent<VersionControl>();
 
   engine::UiLoader loader(uiDirectory);
   loader.layer = Layers::UI;
@@ -152,6 +180,7 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   stats.ImeInput = refs.get<engine::InputField>("ImeInput");
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
   stats.ZlatoTxt = refs.get<engine::Text>("ZlatoTxt");
+  linkAccountToMenu(root, account, menu);
   for (const engine::UiFault& f : loader.faults()) device.log().error("menu screen: {}", f.describe());
 
   GameObject& camera = scene.CreateSleeping("Main Camera");

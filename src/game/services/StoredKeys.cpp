@@ -14,6 +14,8 @@ constexpr std::array<std::string_view, 12> kMonthNames = {"JANUARY", "FEBRUARY",
 
 }  // namespace
 
+std::string_view monthName(unsigned month) { return kMonthNames[(month >= 1 && month <= 12 ? month : 1) - 1]; }
+
 PeriodKeys periodKeys(std::chrono::year_month_day utcDate) {
   const unsigned month = static_cast<unsigned>(utcDate.month());
   PeriodKeys keys;

@@ -36,6 +36,7 @@ inline constexpr StringKey IME{"IME", Store::Plain, "TAP TO ENTER YOUR NAME"};  
                                                                                 // the default marks "no name yet"
 inline constexpr StringKey App42UserName{"App42UserName", Store::Secure, ""};               // backend account user name
 inline constexpr StringKey UserNameId{"UserNameId", Store::Secure, ""};                     // display-name document id
+inline constexpr StringKey App42Password{"App42Password", Store::Secure, ""};               // this install's own account password
 inline constexpr StringKey Migrate{"Migrate", Store::Plain, ""};                           // "done" once migrated; absent before
 
 // ---- Ships
@@ -91,6 +92,8 @@ struct PeriodKeys {
   IntKey monthPoints() const { return {month, Store::Secure, 0}; }
 };
 PeriodKeys periodKeys(std::chrono::year_month_day utcDate);
+// "JANUARY" for 1 ... "DECEMBER" for 12 (1 for anything else).
+std::string_view monthName(unsigned month);
 
 // ---- Saved positions of the movable battle buttons: a secure float per axis named after
 // the button object; 9999 means never moved (use the default layout).
@@ -121,6 +124,7 @@ inline constexpr auto kCatalogue = [] {
       entry(ZLATO),           entry(NIVO),
       entry(IME),             entry(App42UserName),
       entry(UserNameId),      entry(Migrate),
+      entry(App42Password),
       entry(TrenutniBrod),    entry(SpeedUpgrade),
       entry(RotationSpeedUpgrade), entry(HealthUpgrade),
       entry(LongRangeDamage), entry(LongRangeRange),
