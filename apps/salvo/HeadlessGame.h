@@ -26,6 +26,9 @@ struct HeadlessOptions {
   // makes the exit code 3.
   UiScript* script = nullptr;
   std::filesystem::path dumpUi;  // the UI tree at exit, when set
+  // The levels scene: the level to play ("SelectedLevel"); the run ends when it is won (0)
+  // or lost, or when the seconds run out first (4, with the reason).
+  std::optional<int> level;
 };
 
 // 0 when the run went as asked; the error goes to `err`.

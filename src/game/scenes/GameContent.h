@@ -1,7 +1,7 @@
 #pragma once
 // Everything the game registers with a device before it plays: the templates (ships,
 // projectiles, effects, maps) and the scenes by name and build index:
-//   "MainMenu" 0 (the menu), "BattleMap" 2.
+//   "MainMenu" 0 (the menu), "BattleMap" 2, "BattleMap 1" 3 (the levels).
 #include <filesystem>
 #include <optional>
 
