@@ -16,8 +16,8 @@ struct LevelEnemy {
   Kind kind = Kind::Ship;
   std::string ship = "Etruscan";  // ships: the class whose look and hull it has
   float x = 0.0f, z = 0.0f, heading = 0.0f;
-  // Ships: full health (2 per hit), shot damage, battery range, shots per volley.
-  int health = 6;
+  // Ships: full health (a hit takes its damage), shot damage, battery range, shots per volley.
+  int health = 40;
   int damage = 10;
   float range = 240.0f;
   int volley = 1;

@@ -15,10 +15,12 @@ void NewAIShipController::Start() {
   if (HealthBar) HealthBar->setFillAmount(1.0f);
 }
 
-void NewAIShipController::ApplyDamage(int) {
-  // Every hit counts the same, whatever the shot's damage (as on a player's ship).
-  curentHealth -= kHitDamage;
-  if (fullHealth_ == 0) fullHealth_ = std::max(curentHealth + kHitDamage, 1);
+void NewAIShipController::ApplyDamage(int damage) {
+  // A hit removes the damage it carries, as on a player's ship: the shot's damage, or the
+  // other ship's health in a collision.
+  if (damage < 0) return;
+  if (fullHealth_ == 0) fullHealth_ = std::max(curentHealth, 1);
+  curentHealth -= damage;
   if (HealthBar) HealthBar->setFillAmount(std::max(0.0f, static_cast<float>(curentHealth) / static_cast<float>(fullHealth_)));
   if (curentHealth > 0) return;
   if (!countedOff_) {

@@ -1,6 +1,6 @@
 #pragma once
-// A levels-mode enemy ship: a local scene object, not networked. Every hit takes 2 health
-// and updates its bar; at 0 it is counted off the level's goal (once), explodes, stops
+// A levels-mode enemy ship: a local scene object, not networked. Every hit takes the damage
+// it carries and updates its bar; at 0 it is counted off the level's goal (once), explodes, stops
 // chasing and firing, and sinks 0.02 units a frame.
 #include <string>
 
@@ -13,7 +13,6 @@ namespace game {
 
 class NewAIShipController final : public engine::Component, public LevelsShip {
  public:
-  static constexpr int kHitDamage = 2;
   static constexpr float kSinkPerFrame = 0.02f;
 
   int curentHealth = 6;        // `CurentHealth`, set in the scene; also the full health
