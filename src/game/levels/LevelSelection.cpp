@@ -23,6 +23,8 @@ void LevelSelection::ClickLevels() {
   RefreshLocks();
   if (auto* menu = GetComponent<MainMenu>()) {
     if (menu->isInAnimation) return;
+    // The chooser takes the place of the choice of battle, and gives it back on close.
+    menu->animInOut(menu->ChoseBattleAnimator.get(), false);
     menu->animInOut(LevelSelectionAnimator.get(), true);
   } else if (LevelSelectionAnimator) {
     LevelSelectionAnimator->SetActive(true);
@@ -30,9 +32,10 @@ void LevelSelection::ClickLevels() {
 }
 
 void LevelSelection::ClickCloseLevels() {
-  if (auto* menu = GetComponent<MainMenu>())
+  if (auto* menu = GetComponent<MainMenu>()) {
     menu->animInOut(LevelSelectionAnimator.get(), false);
-  else if (LevelSelectionAnimator)
+    menu->animInOut(menu->ChoseBattleAnimator.get(), true);
+  } else if (LevelSelectionAnimator)
     LevelSelectionAnimator->SetActive(false);
 }
 
