@@ -21,6 +21,7 @@ void LevelSelection::RefreshLocks() {
 
 void LevelSelection::ClickLevels() {
   RefreshLocks();
+  closing_ = false;
   if (auto* menu = GetComponent<MainMenu>()) {
     if (menu->isInAnimation) return;
     // The chooser takes the place of the choice of battle, and gives it back on close.
@@ -37,6 +38,16 @@ void LevelSelection::ClickCloseLevels() {
     menu->animInOut(menu->ChoseBattleAnimator.get(), true);
   } else if (LevelSelectionAnimator)
     LevelSelectionAnimator->SetActive(false);
+}
+
+void LevelSelection::Update() {
+  auto* menu = GetComponent<MainMenu>();
+  if (!menu || !LevelSelectionAnimator || !LevelSelectionAnimator->activeSelf() || closing_) return;
+  engine::GameObject* home = menu->MenuAnimator.get();
+  if (home && home->activeInHierarchy()) {
+    closing_ = true;
+    menu->animInOut(LevelSelectionAnimator.get(), false);
+  }
 }
 
 void LevelSelection::LoadSelectedLevel(int lvlno) {

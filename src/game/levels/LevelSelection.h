@@ -27,6 +27,11 @@ class LevelSelection final : public engine::Component, public engine::UiBindable
   void RegisterUiHandlers(engine::UiHandlerTable& h) override;
   void BindUi(engine::UiRefs& refs) override;
   void OnEnable() override { RefreshLocks(); }
+  // BACK (the button or the key) takes the menu home: the chooser goes with it.
+  void Update() override;
+
+ private:
+  bool closing_ = false;  // on its way out after BACK
 };
 
 }  // namespace game
