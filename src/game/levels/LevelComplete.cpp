@@ -37,6 +37,8 @@ void LevelComplete::Next() {
 
 void LevelComplete::Home() {
   if (ClickButtonSound) ClickButtonSound->Play();
+  // The offline room goes too, or the next online battle would find it still open.
+  device().local<PhotonNetwork>().Disconnect();
   device().scenes().LoadScene(0);
 }
 

@@ -109,6 +109,7 @@ TEST_F(LevelsSceneTest, NextAfterTheLastLevelGoesHome) {
   }
   device.step();
   EXPECT_EQ(device.scenes().activeBuildIndex(), 0) << "no level 10: back to the menu";
+  EXPECT_FALSE(device.local<PhotonNetwork>().inRoom()) << "the offline room is left";
   engine::Device::Scope s(device);
   EXPECT_EQ(LevelPrefs::SelectedLevel(), 9);
 }
