@@ -1,5 +1,6 @@
 #include "game/levels/NewAI.h"
 
+#include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"

@@ -29,6 +29,11 @@ class LevelRun : public ::testing::Test {
     for (auto& level : levels["levels"])
       for (auto& enemy : level["enemies"]) enemy["DamageReward"] = 0;
     prefs = levels["levels"][0]["levelbonus"].get<int>();
+    // Level 2 becomes one that cannot be won: a creature that nothing kills lies where the
+    // player's ship is put, and a ship that meets a creature is lost.
+    auto& spawn = levels["levels"][1]["spawn"];
+    levels["levels"][1]["enemies"] = nlohmann::json::array(
+        {{{"kind", "creature"}, {"x", spawn["x"]}, {"z", spawn["z"]}, {"heatlh", 1000000}, {"size", 2}}});
     prefs_test::writeFile(home / "content/levels/levels.json", levels.dump());
   }
 
@@ -76,6 +81,14 @@ TEST_F(LevelRun, WinningLevelOneOpensLevelTwoAndPaysItsPrizeOnceAndAReplayOpensN
   ASSERT_EQ(again.exitCode, 0) << again.out << again.err;
   EXPECT_EQ(get({"--int", "UnlockedLevels"}), "2") << "replaying an earlier level opens nothing";
   EXPECT_EQ(get({"--secure", "ZLATO"}), std::to_string(2 * prefs)) << "each win pays the prize once";
+}
+
+TEST_F(LevelRun, ALostShipEndsTheRunWithTheReasonAndWinsNothing) {
+  auto r = playLevel(2, 60);
+  EXPECT_NE(r.exitCode, 0);
+  EXPECT_NE(r.err.find("level 2 failed: the ship was sunk"), std::string::npos) << r.out << r.err;
+  EXPECT_EQ(get({"--int", "UnlockedLevels"}), "1");
+  EXPECT_EQ(get({"--secure", "ZLATO"}), "0");
 }
 
 TEST_F(LevelRun, ALevelNotWonInTimeSaysSoAndFails) {
