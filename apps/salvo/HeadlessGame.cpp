@@ -9,6 +9,9 @@
 #include "engine/core/Application.h"
 #include "game/battle/ship/ShipController.h"
 #include "game/match/BattleReport.h"
+#include "game/levels/LevelPrefs.h"
+#include "game/levels/LevelsScene.h"
+#include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonNetwork.h"
@@ -16,6 +19,27 @@
 #include "game/tutorial/TutorialPlayer.h"
 
 namespace salvo {
+namespace {
+
+// How a levels run ended: won, lost, or still going when its time was up.
+int levelResult(engine::Device& device, const HeadlessOptions& options, std::ostream& out, std::ostream& err) {
+  const game::LevelOutcome outcome = game::levelOutcome(device);
+  const int number = game::LevelPrefs::SelectedLevel();
+  device.local<game::PhotonNetwork>().Disconnect();
+  if (outcome == game::LevelOutcome::Complete) {
+    out << "Level " << number << " complete: gold " << game::PlayerStats::ZLATO() << ", levels open "
+        << game::LevelPrefs::UnlockedLevels() << '\n';
+    return 0;
+  }
+  if (outcome == game::LevelOutcome::Failed)
+    err << "salvo: level " << number << " failed: the ship was sunk\n";
+  else
+    err << "salvo: level " << number << " was not finished after " << static_cast<int>(options.seconds)
+        << " seconds (--seconds)\n";
+  return 4;
+}
+
+}  // namespace
 
 namespace {
 
@@ -48,6 +72,11 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   auto tutorialOver = [&device] {
     return device.local<game::TutorialPlayer::Outcome>().finished && device.scenes().activeSceneName() != "Tutorial";
   };
+  const bool level = options.scene == game::kLevelsScene;
+  if (level) {
+    if (options.level) game::LevelPrefs::setSelectedLevel(*options.level);
+    device.local<game::BattleSetup>().autopilot = device.local<game::BattleSetup>().autopilot || options.autopilot;
+  }
   if (battle) {
     game::BattleSetup setup = device.local<game::BattleSetup>();
     setup.autopilot = setup.autopilot || options.autopilot;
@@ -89,6 +118,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     if (now - next > std::chrono::milliseconds(250)) next = now;
     if (options.script && options.script->tick(device, {}) != UiScript::State::Running) break;
     device.step(dt);
+    if (level && game::levelOutcome(device) != game::LevelOutcome::Playing) break;
     if (engine::Application::of(device).quitRequested()) break;
     if (tutorialRun && tutorialOver()) break;
     next += frame;
@@ -125,6 +155,7 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
     return 4;
   }
   if (tutorialRun) out << "Tutorial finished.\n";
+  if (level) return levelResult(device, options, out, err);
   if (!battle) {
     device.local<game::PhotonNetwork>().Disconnect();
     return 0;

@@ -33,6 +33,9 @@ struct HeadlessOptions {
   std::optional<game::TeamBattleSetup> team;
   // Testing: the local ship runs itself aground this many seconds into the run.
   std::optional<float> scuttleAt;
+  // The levels scene: the level to play ("SelectedLevel"); the run ends when it is won (0)
+  // or lost, or when the seconds run out first (4, with the reason).
+  std::optional<int> level;
 };
 
 // Exit codes: 0 played (or the scene ran as asked); 2 no such scene, or the report or UI

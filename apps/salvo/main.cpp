@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/UiDump.h"
+#include "game/levels/LevelPrefs.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/TeamBattleScene.h"
@@ -55,6 +56,7 @@ int main(int argc, char** argv) {
   std::string mode = "ffa";
   std::string ship;
   std::optional<float> scuttleAt;
+  std::optional<int> level;
   app.add_flag("--headless", headless, "play without a window: no GPU, no sound");
   app.add_option("--name", name, "the captain's name (stored as the player's name)");
   app.add_option("--mode", mode, "the battle to join: ffa (free-for-all) or team (red against blue)")
@@ -85,6 +87,8 @@ int main(int argc, char** argv) {
   app.add_option("--ui-script", uiScriptFile, "drive the screens from this file of JSON lines (docs/menu.md)")
       ->check(CLI::ExistingFile);
   app.add_option("--dump-ui", dumpUiFile, "at exit, write the scene's UI tree as JSON to this file");
+  app.add_option("--level", level, "with --scene \"BattleMap 1\": the level to play (stored as the level chosen)")
+      ->check(CLI::PositiveNumber);
   app.add_option("--screen", screenSize, "headless: the screen size, WxH")->capture_default_str();
   salvo::PrefsRequest prefs;
   CLI::App& prefsCommand = salvo::addPrefsCommand(app, prefs);
@@ -151,12 +155,14 @@ int main(int argc, char** argv) {
     return salvo::runHeadless(device,
                               {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt,
                                .trace = trace, .scene = sceneName, .script = script ? &*script : nullptr,
-                               .dumpUi = dumpUiFile, .team = team, .scuttleAt = scuttleAt},
+                               .dumpUi = dumpUiFile, .team = team, .scuttleAt = scuttleAt, .level = level},
                               std::cout, std::cerr);
   }
 #ifdef SALVO_WITH_WINDOW
   {
     engine::Device::Scope scope(device);
+    if (level) game::LevelPrefs::setSelectedLevel(*level);
+    device.local<game::BattleSetup>() = setup;
     bool loaded = true;
     if (sceneName == "BattleMap")
       game::startBattle(device, setup);

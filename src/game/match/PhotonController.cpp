@@ -13,6 +13,7 @@
 #include "game/battle/ship/ShipGameStats.h"
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/Gun.h"
+#include "game/levels/FollowPlayer.h"
 #include "game/match/AiShipTable.h"
 #include "game/match/BattleMap.h"
 #include "game/match/PingCheck.h"
@@ -55,7 +56,8 @@ void PhotonController::Awake() {
 }
 
 void PhotonController::Start() {
-  if (isTutorialScene) {
+  // The tutorial and the levels are played on this device alone.
+  if (isTutorialScene || isLevelScene) {
     SpawnTime = 1;
     App42Data::IS_CONNECTION_OK() = true;
     PhotonNetwork::ins().setOfflineMode(true);
@@ -78,7 +80,7 @@ void PhotonController::StartPhotonGame() {
 // ---------------------------------------------------------------- lobby and rooms
 
 void PhotonController::OnJoinedLobby() {
-  if (isTutorialScene) {
+  if (isTutorialScene || isLevelScene) {
     PhotonNetwork::ins().CreateRoom({.maxPlayers = 1, .isOpen = true, .isVisible = false, .cleanupCacheOnLeave = false});
     return;
   }
@@ -134,7 +136,11 @@ engine::Co PhotonController::spawnShip(float respawnTime) {
     my = net.Instantiate(ship, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) my = net.Instantiate(Constants::ETRUSCAN, Vector3(0, -100.0f * k, 0), Quaternion::identity());
     if (!my) co_return;
-    // Levels mode: the chasing ships follow the new ship (their component comes with that mode).
+    // Levels mode: the chasing ships follow the new ship.
+    for (auto& holder : AiShips)
+      if (holder && holder->gameObject().activeInHierarchy())
+        for (engine::Transform* enemy : holder->children())
+          if (auto* follow = enemy->gameObject().GetComponent<FollowPlayer>()) follow->Player = my->transform();
     if (auto* stats = my->GetComponent<ShipGameStats>()) stats->SetMyName(App42Data::MY_SHIP_NAME());
     restoreKeptStats(*my);
     co_await engine::waitSeconds(respawnTime);
@@ -165,7 +171,7 @@ void PhotonController::placeAtMySpawnIndex() {
 }
 
 void PhotonController::firstPlacement() {
-  if (isTutorialScene) {
+  if (isTutorialScene || (isLevelScene && TutorialSpawnPoint)) {
     respawnAt(TutorialSpawnPoint.get());
     return;
   }

@@ -8,6 +8,8 @@
 #include "game/battle/ai/AiNames.h"
 #include "game/battle/ship/Autopilot.h"
 #include "game/battle/ship/ShipTemplates.h"
+#include "game/levels/LevelContent.h"
+#include "game/levels/LevelsScene.h"
 #include "game/match/BattleMap.h"
 #include "game/match/Chat.h"
 #include "game/match/MatchController.h"
@@ -55,6 +57,8 @@ void registerGameContent(engine::Device& device, const std::filesystem::path&) {
   device.scenes().Register("BattleMap", 2, buildBattleMapScene);
   device.scenes().Register("TeamBattle", 1, buildTeamBattleScene);
   device.scenes().Register("Tutorial", 5, buildTutorialScene);
+  registerLevels(device);
+  device.scenes().Register(kLevelsScene, kLevelsSceneIndex, [](engine::Scene& scene) { buildLevelsScene(scene); });
 }
 
 void startBattle(engine::Device& device, const BattleSetup& setup) {

@@ -1,7 +1,8 @@
 #pragma once
 // Everything the game registers with a device before it plays: the templates (ships,
 // projectiles, effects, maps) and the scenes by name and build index:
-//   "MainMenu" 0 (the menu), "TeamBattle" 1, "BattleMap" 2, "Tutorial" 5.
+//   "MainMenu" 0 (the menu), "TeamBattle" 1, "BattleMap" 2, "BattleMap 1" 3 (the levels),
+//   "Tutorial" 5.
 #include <filesystem>
 #include <optional>
 

@@ -14,6 +14,7 @@
 #include "game/match/BattleMap.h"
 #include "game/match/MapBuilder.h"
 #include "game/menu/DragButtons.h"
+#include "game/levels/LevelSelection.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuShip.h"
 #include "game/menu/MenuShips.h"
@@ -172,6 +173,7 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   loader.layer = Layers::UI;
   registerMenuComponents(loader);
   addShopComponents(root);
+  root.AddComponent<LevelSelection>();
   loader.CollectHandlers(root);
   loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
   if (GameObject* canvas = loader.Load(kMainMenuFile, root)) loadShopScreens(loader, *canvas);

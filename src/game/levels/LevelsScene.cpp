@@ -1,0 +1,152 @@
+#include "game/levels/LevelsScene.h"
+
+#include "engine/core/GameObject.h"
+#include "game/battle/ai/AiNames.h"
+#include "game/battle/ship/Autopilot.h"
+#include "game/battle/ship/UI_Battle.h"
+#include "game/levels/FollowPlayer.h"
+#include "game/levels/LevelComplete.h"
+#include "game/levels/LevelContent.h"
+#include "game/levels/LevelEnemies.h"
+#include "game/levels/LevelGoals.h"
+#include "game/levels/LevelPrefs.h"
+#include "game/levels/LevelRanks.h"
+#include "game/levels/Level_Manager.h"
+#include "game/levels/NewBattleMap.h"
+#include "game/levels/NewUi_Controller.h"
+#include "game/match/BattleMap.h"
+#include "game/match/PhotonController.h"
+#include "game/scenes/BattleSkeleton.h"
+#include "game/scenes/GameContent.h"
+#include "game/shared/App42Data.h"
+#include "game/shared/Layers.h"
+#include "game/shared/PhotonView.h"
+#include "platform/Paths.h"
+
+namespace game {
+namespace {
+
+using engine::GameObject;
+
+// Puts the scripted captain on the local ship once it exists.
+class LevelAutopilot final : public engine::Component {
+ public:
+  void Update() override {
+    GameObject* my = App42Data::MY_SHIP().get();
+    if (my && !my->GetComponent<Autopilot>()) my->AddComponent<Autopilot>();
+  }
+};
+
+// Every level's holder, its goal, its player start and its enemies; index = level number.
+void buildLevels(engine::Scene& scene, Level_Manager& manager, PhotonController& controller) {
+  const LevelLibrary& library = scene.device().local<LevelLibrary>();
+  GameObject& all = scene.CreateGameObject("Levels");
+  GameObject& routes = scene.CreateGameObject("Routes");
+  manager.levels.emplace_back();
+  manager.routes.emplace_back();
+  for (const LevelDefinition& level : library.levels) {
+    GameObject& holder = all.CreateChild("Level " + std::to_string(level.number));
+    holder.SetActive(false);
+    auto& goals = holder.AddComponent<LevelGoals>();
+    goals.levelbonus = level.levelbonus;
+    GameObject& spawn = holder.CreateChild("PlayerSpawn");
+    spawn.transform().setPosition({level.spawn.x, 0.0f, level.spawn.z});
+    spawn.transform().setRotation(engine::Quaternion::Euler(0.0f, level.spawn.heading, 0.0f));
+    GameObject& enemies = holder.CreateChild("Enemies");
+    int i = 0;
+    for (const LevelEnemy& e : level.enemies) {
+      ++i;
+      GameObject& enemy = e.kind == LevelEnemy::Kind::Ship ? buildEnemyShip(enemies, e, i) : buildSeaCreature(enemies, e, i);
+      goals.MonstersCount.emplace_back(enemy);
+    }
+    controller.AiShips.emplace_back(enemies.transform());
+    if (level.number == LevelPrefs::SelectedLevel()) controller.TutorialSpawnPoint = spawn.transform();
+    manager.levels.emplace_back(holder);
+    GameObject& route = routes.CreateChild("Route " + std::to_string(level.number));
+    manager.routes.emplace_back(route);
+  }
+}
+
+void logFaults(engine::Device& device, const std::vector<engine::UiFault>& faults) {
+  for (const engine::UiFault& f : faults) device.log().error("level screen: {}", f.describe());
+}
+
+}  // namespace
+
+std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene) {
+  return buildLevelsScene(scene, platform::contentDirectory(platform::processEnvironment()) / "ui");
+}
+
+std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene, const std::filesystem::path& uiDirectory) {
+  engine::Device& device = scene.device();
+  BattleSkeleton skeleton = buildBattleSkeleton(scene);
+  GameObject& scripts = *skeleton.scripts;
+  GameObject& canvas = *skeleton.canvas;
+
+  scripts.AddComponent<PhotonView>().setSceneView(kMatchControllerViewId);
+  auto& map = scripts.AddComponent<BattleMap>();
+  map.WaterGO = skeleton.water;
+  scripts.AddComponent<NewBattleMap>();
+  scripts.AddComponent<AiNames>();
+  auto& controller = scripts.AddComponent<PhotonController>();
+  controller.isLevelScene = true;
+  auto& screen = scripts.AddComponent<NewUi_Controller>();
+  if (auto* ui = scripts.GetComponent<UI_Battle>()) {
+    // One leave dialog on the screen: the battle screen's, which the back key opens too.
+    screen.LeaveTheGame = ui->LeaveTheGame;
+    screen.BattleButtons = ui->BattleButtons;
+  }
+
+  // The level screen: buttons, the rank flags and the failure panel.
+  engine::UiLoader loader(uiDirectory);
+  loader.layer = Layers::UI;
+  loader.CollectHandlers(scripts);
+  GameObject* levelScreen = loader.Load("levels/level_screen.json", canvas);
+  if (levelScreen) {
+    // The screen hangs on the canvas, not under the controller: its widgets are found there.
+    engine::UiRefs refs = loader.Refs(*levelScreen);
+    screen.BindUi(refs);
+    controller.levelfail = refs.object("levelfail");
+    auto& holder = levelScreen->AddComponent<FlagHolder>();
+    for (int i = 0; i < kRankFlags; ++i) holder.flags[static_cast<std::size_t>(i)] = refs.object("FlagHolder/" + std::to_string(i));
+  }
+  std::vector<engine::UiFault> faults = loader.faults();
+
+  // The completion panel, off until the level is won (showing it pays the prize).
+  GameObject& complete = canvas.CreateChild("LevelComplete");
+  complete.SetActive(false);
+  auto& panel = complete.AddComponent<LevelComplete>();
+  engine::UiLoader panelLoader(uiDirectory);
+  panelLoader.layer = Layers::UI;
+  panelLoader.CollectHandlers(complete);
+  if (GameObject* content = panelLoader.Load("levels/level_complete.json", complete)) {
+    engine::UiRefs refs = panelLoader.Refs(*content);
+    auto& show = complete.AddComponent<ShowFlag>();
+    for (int i = 0; i < kRankFlags; ++i) show.flags[static_cast<std::size_t>(i)] = refs.object("flags/" + std::to_string(i));
+    show.Title = refs.get<engine::Text>("Title");
+  }
+  panelLoader.Bind(complete);
+  if (auto* ui = scripts.GetComponent<UI_Battle>()) panel.ClickButtonSound = ui->ClickButtonSound;
+  faults.insert(faults.end(), panelLoader.faults().begin(), panelLoader.faults().end());
+
+  auto& manager = scripts.AddComponent<Level_Manager>();
+  manager.levelComplete = complete;
+  buildLevels(scene, manager, controller);
+  manager.ShowChosenLevel();  // the levels exist only now
+
+  if (device.local<BattleSetup>().autopilot) scripts.AddComponent<LevelAutopilot>();
+  logFaults(device, faults);
+  return faults;
+}
+
+LevelOutcome levelOutcome(engine::Device& device) {
+  engine::Device::Scope scope(device);
+  Level_Manager* manager = Level_Manager::instance();
+  if (!manager) return LevelOutcome::Playing;
+  if (manager->endState() == 2) return LevelOutcome::Complete;
+  PhotonController* controller = PhotonController::ins();
+  if (controller && controller->levelfail && controller->levelfail->activeSelf()) return LevelOutcome::Failed;
+  return LevelOutcome::Playing;
+}
+
+}  // namespace game
