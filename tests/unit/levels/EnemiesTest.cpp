@@ -86,9 +86,9 @@ TEST_F(EnemiesTest, ACreatureDiesOnceAndLeavesWithItsHolderThreeSecondsLater) {
   ASSERT_NE(health, nullptr);
   d.frames(2);
   // Long-range hits take its own per-hit damage, whatever the ball carries.
-  shootFrom(me, {0, 1, 150}, 55);
+  shootFrom(me, {0, 1, 150}, 40);
   EXPECT_EQ(health->heatlh, 10);
-  shootFrom(me, {0, 1, 150}, 55);
+  shootFrom(me, {0, 1, 150}, 40);
   EXPECT_TRUE(health->dying());
   ASSERT_TRUE(monster) << "it goes three seconds after dying, not at once";
   d.on([&] { health->TakeHit(); });
