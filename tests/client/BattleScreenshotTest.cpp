@@ -2,8 +2,6 @@
 // must show the sky, the sea, a ship and the battle buttons where the layout puts them.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "GameRun.h"
 #include "RenderFixture.h"
 
-extern char** environ;
 
 namespace clienttest {
 namespace {
@@ -24,35 +22,8 @@ float distance(engine::Color a, engine::Color b) {
   return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
 }
 
-// The built game: where SALVO_BIN_DIR says, else beside this test program, so the test also
-// runs by hand from any directory.
-std::string gameProgram() {
-  if (const char* dir = std::getenv("SALVO_BIN_DIR")) return std::string(dir) + "/salvo";
-  std::error_code error;
-  std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return (error ? std::filesystem::path(".") : self.parent_path()) / "salvo";
-}
-
 int runGame(const std::vector<std::string>& args, const std::filesystem::path& dir) {
-  std::string program = gameProgram();
-  std::vector<std::string> argv = {program};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back("SALVO_DATA_DIR=" + (dir / "data").string());
-  env.push_back("SALVO_DEVICE_ID=screenshot-test");
-  env.push_back("XDG_CONFIG_HOME=" + dir.string());
-  env.push_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (auto& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  pid_t pid = 0;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, cargv.data(), cenv.data()) != 0) return -1;
-  int status = 0;
-  waitpid(pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return client_test::runGame(args, dir, "screenshot-test");
 }
 
 TEST(BattleScreenshot, ShowsSkySeaAShipAndTheBattleButtons) {

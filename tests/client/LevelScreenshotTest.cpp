@@ -3,8 +3,6 @@
 // from the pixels of their screenshots.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameRun.h"
 #include "RenderFixture.h"
 
-extern char** environ;
 
 namespace clienttest {
 namespace {
@@ -37,25 +35,8 @@ class LevelScreenshot : public ::testing::Test {
     if (!HasFailure()) std::filesystem::remove_all(dir);
   }
 
-  int run(std::vector<std::string> args) {
-    std::string program = std::string(std::getenv("SALVO_BIN_DIR") ? std::getenv("SALVO_BIN_DIR") : ".") + "/salvo";
-    args.insert(args.begin(), program);
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("SALVO_DATA_DIR=" + (dir / "data").string());
-    env.push_back("SALVO_DEVICE_ID=level-screenshot-test");
-    env.push_back("XDG_CONFIG_HOME=" + dir.string());
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> cargv, cenv;
-    for (auto& a : args) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (auto& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, cargv.data(), cenv.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int run(const std::vector<std::string>& args) {
+    return client_test::runGame(args, dir, "level-screenshot-test");
   }
 
   // The box of a dumped widget in picture pixels (top-left origin), shrunk by `inset` of its size.

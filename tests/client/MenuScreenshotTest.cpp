@@ -4,8 +4,6 @@
 // the UI dump says they are.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -16,9 +14,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameRun.h"
 #include "RenderFixture.h"
 
-extern char** environ;
 
 namespace clienttest {
 namespace {
@@ -39,24 +37,8 @@ class MenuScreenshot : public ::testing::Test {
 
   int runScript(const std::string& lines) {
     std::ofstream(dir / "script.jsonl") << lines;
-    std::string program = std::string(std::getenv("SALVO_BIN_DIR") ? std::getenv("SALVO_BIN_DIR") : ".") + "/salvo";
-    std::vector<std::string> argv = {program, "--ui-script", (dir / "script.jsonl").string(), "--log-level", "warn"};
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
-    env.push_back("SALVO_DATA_DIR=" + (dir / "data").string());
-    env.push_back("SALVO_DEVICE_ID=menu-screenshot-test");
-    env.push_back("XDG_CONFIG_HOME=" + dir.string());
-    env.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> cargv, cenv;
-    for (auto& a : argv) cargv.push_back(a.data());
-    cargv.push_back(nullptr);
-    for (auto& e : env) cenv.push_back(e.data());
-    cenv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, cargv.data(), cenv.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return client_test::runGame({"--ui-script", (dir / "script.jsonl").string(), "--log-level", "warn"}, dir,
+                                "menu-screenshot-test");
   }
 
   static nlohmann::json rectOf(const nlohmann::json& dump, const std::string& path) {

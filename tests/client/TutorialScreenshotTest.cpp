@@ -3,8 +3,6 @@
 // hint, outlined, over the sea, where the UI dump says they are.
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,9 +13,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "GameRun.h"
 #include "RenderFixture.h"
 
-extern char** environ;
 
 namespace clienttest {
 namespace {
@@ -59,25 +57,9 @@ TEST(TutorialScreenshot, TheFirstLessonShowsItsInstructionAndTheTappingHand) {
 {"dump": ")" + ui + R"("}
 {"quit": true}
 )";
-  std::string program = std::string(std::getenv("SALVO_BIN_DIR") ? std::getenv("SALVO_BIN_DIR") : ".") + "/salvo";
-  std::vector<std::string> argv = {program, "--scene", "Tutorial", "--ui-script", (dir / "script.jsonl").string(),
-                                   "--log-level", "warn"};
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) env.emplace_back(*e);
-  env.push_back("SALVO_DATA_DIR=" + (dir / "data").string());
-  env.push_back("SALVO_DEVICE_ID=tutorial-screenshot-test");
-  env.push_back("XDG_CONFIG_HOME=" + dir.string());
-  env.push_back("SDL_AUDIODRIVER=dummy");
-  std::vector<char*> cargv, cenv;
-  for (auto& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
-  for (auto& e : env) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  pid_t pid = 0;
-  ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, cargv.data(), cenv.data()), 0);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  ASSERT_EQ(client_test::runGame({"--scene", "Tutorial", "--ui-script", (dir / "script.jsonl").string(), "--log-level", "warn"},
+                                  dir, "tutorial-screenshot-test"),
+            0);
 
   std::ifstream in(ui);
   nlohmann::json dump = nlohmann::json::parse(in);
