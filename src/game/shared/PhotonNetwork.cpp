@@ -227,8 +227,9 @@ void PhotonNetwork::onFrameStart() {
                      rejoined_ = e.rejoined;
                      notify([](NetworkEvents& l) { l.OnJoinedRoom(); });
                    },
-                   [&](const net::event::FailedToConnect&) {
-                     failure_ = "could not connect to the relay at " + relayName();
+                   [&](const net::event::FailedToConnect& e) {
+                     // The relay's own word, when it gave one (a changed key, a refusal).
+                     failure_ = "could not connect to the relay at " + relayName() + (e.reason.empty() ? "" : ": " + e.reason);
                      notify([](NetworkEvents& l) { l.OnFailedToConnectToPhoton(); });
                    },
                    [&](const net::event::ConnectionLost&) {

@@ -70,6 +70,15 @@ TEST_F(HeadlessFailure, NothingListeningOnTheRelayPortFailsWithinSeconds) {
   expectCouldNotPlay(game, code, "could not connect to the relay at " + address);
 }
 
+// A relay that cannot show the key the settings pin: the run says so in the relay's words.
+TEST_F(HeadlessFailure, ARelayWithAnotherKeyThanThePinnedOneIsRefusedWithTheReason) {
+  net::testing::RelayProcess relay;
+  std::filesystem::create_directories(dir / "salvo");
+  std::ofstream(dir / "salvo" / "salvo.json") << R"({"network": {"relay_key": ")" + std::string(64, 'a') + R"("}})";
+  GameProcess game("WARY", args(relay.address(), "30"), dir);
+  expectCouldNotPlay(game, game.wait(30), "not the one this game is set to trust");
+}
+
 TEST_F(HeadlessFailure, AFullRelaySaysSo) {
   net::testing::RelayProcess relay({"--max-players", "1"});
   net::testing::LoopbackDevices others;
