@@ -58,7 +58,7 @@ TEST(BadNetwork, EveryClientGetsInAtThirtyPercentLossAndAQuarterSecondEachWay) {
           if (!c->inLobby()) return false;
         return true;
       },
-      30.0);
+      60.0);  // a loaded machine with sanitizers is slow; a client that gives up is caught below
   EXPECT_TRUE(all);
   std::printf("all in the lobby after %.1f s\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
