@@ -15,7 +15,7 @@ struct ReconnectPolicy {
   double maxAttemptSeconds = 8.0;
   double firstPause = 0.5;        // before the second attempt; doubles each time
   double maxPause = 4.0;
-  double connectBudget = 10.0;    // the first connection: seconds of trying in all
+  double connectBudget = 15.0;    // the first connection: seconds of trying in all (three attempts)
   double reconnectBudget = 30.0;  // after a lost connection
 };
 

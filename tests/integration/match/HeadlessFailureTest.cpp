@@ -67,7 +67,7 @@ TEST_F(HeadlessFailure, NothingListeningOnTheRelayPortFailsWithinSeconds) {
   auto started = std::chrono::steady_clock::now();
   GameProcess game("LONER", args(address, "60"), dir);
   int code = game.wait(30);
-  EXPECT_LT(secondsSince(started), 15.0) << "it gives up well before its 60 seconds";
+  EXPECT_LT(secondsSince(started), 25.0) << "it gives up well before its 60 seconds";
   expectCouldNotPlay(game, code, "could not connect to the relay at " + address);
 }
 

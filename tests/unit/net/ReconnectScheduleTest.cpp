@@ -26,14 +26,15 @@ std::vector<Attempt> runNobodyAnswers(bool afterLoss) {
   }
 }
 
-TEST(ReconnectSchedule, AFirstConnectionIsTriedAFewTimesWithinTenSeconds) {
+TEST(ReconnectSchedule, AFirstConnectionIsTriedThreeTimesWithinFifteenSeconds) {
   auto attempts = runNobodyAnswers(false);
-  ASSERT_EQ(attempts.size(), 2u);
+  ASSERT_EQ(attempts.size(), 3u);
   EXPECT_DOUBLE_EQ(attempts[0].start, 100.0);
   EXPECT_DOUBLE_EQ(attempts[0].deadline, 103.0);
   EXPECT_DOUBLE_EQ(attempts[1].start, 103.5) << "after half a second";
   EXPECT_DOUBLE_EQ(attempts[1].deadline, 108.0) << "a longer attempt for a slow link";
-  EXPECT_LE(attempts.back().deadline, 110.0) << "the player hears within the budget";
+  EXPECT_DOUBLE_EQ(attempts[2].start, 109.0) << "after a second";
+  EXPECT_LE(attempts.back().deadline, 115.0) << "the player hears within the budget";
 }
 
 TEST(ReconnectSchedule, ALostConnectionIsTriedForHalfAMinuteWithPausesThatDoubleUpToFourSeconds) {
@@ -53,7 +54,8 @@ TEST(ReconnectSchedule, ANewRunStartsAfreshAfterAConnectionWasMade) {
   net::ReconnectSchedule schedule;
   schedule.begin(0.0, false);
   ASSERT_TRUE(schedule.failed(3.0));
-  ASSERT_FALSE(schedule.failed(8.0));
+  ASSERT_TRUE(schedule.failed(8.0));
+  ASSERT_FALSE(schedule.failed(15.0)) << "the first connection's budget is spent";
   schedule.begin(50.0, true);
   EXPECT_EQ(schedule.attempts(), 1);
   EXPECT_DOUBLE_EQ(schedule.attemptDeadline(50.0), 53.0);
