@@ -12,43 +12,21 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
-#include "integration/prefs/Process.h"
+#include "integration/prefs/HeadlessRun.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using nlohmann::json;
 
-class MenuScript : public ::testing::Test {
+class MenuScript : public prefs_test::HeadlessRun {
  protected:
-  void SetUp() override {
-    const char* binDir = std::getenv("SALVO_BIN_DIR");
-    ASSERT_NE(binDir, nullptr) << "SALVO_BIN_DIR names where the salvo program is";
-    salvo = (std::filesystem::path(binDir) / "salvo").string();
-    dir = std::filesystem::temp_directory_path() /
-          ("salvo-menu-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    // Its own relay and backend on free ports: never another game's that holds the usual ones.
-    std::filesystem::create_directories(dir / "config" / "salvo");
-    std::ofstream(dir / "config" / "salvo" / "salvo.json") << R"({"network": {"embedded_relay_port": 0, "embedded_backend_port": 0}})";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  MenuScript() : HeadlessRun("salvo-menu-", "menu-test-device") {}
 
-  std::map<std::string, std::string> environment() const {
-    std::map<std::string, std::string> env = {{"SALVO_DATA_DIR", (dir / "data").string()},
-                                              {"SALVO_DEVICE_ID", "menu-test-device"},
-                                              {"HOME", dir.string()},
-                                              {"XDG_CONFIG_HOME", (dir / "config").string()}};
-    for (const char* name : {"PATH", "SALVO_DATA_ROOT"})
-      if (const char* v = std::getenv(name)) env[name] = v;
-    return env;
-  }
+  // Half a minute of game unless the test says otherwise.
   prefs_test::ProcessResult game(std::vector<std::string> args) const {
-    std::vector<std::string> argv = {salvo, "--headless", "--log-level", "warn"};
     if (std::find(args.begin(), args.end(), "--seconds") == args.end()) args.insert(args.end(), {"--seconds", "30"});
-    argv.insert(argv.end(), args.begin(), args.end());
-    return prefs_test::runProcess(argv, environment());
+    return HeadlessRun::game(args);
   }
   prefs_test::ProcessResult script(const std::string& lines, std::vector<std::string> more = {}) const {
     std::ofstream(dir / "script.jsonl") << lines;
@@ -66,9 +44,6 @@ class MenuScript : public ::testing::Test {
       if (o["path"] == path) return o;
     return nullptr;
   }
-
-  std::string salvo;
-  std::filesystem::path dir;
 };
 
 constexpr const char* kMenu = "MainMenu/Canvas/MenuAnimator/";

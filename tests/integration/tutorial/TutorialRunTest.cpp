@@ -12,43 +12,17 @@
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
-#include "integration/prefs/Process.h"
+#include "integration/prefs/HeadlessRun.h"
 
 namespace {
 
 using ::testing::HasSubstr;
 using nlohmann::json;
 
-class TutorialRun : public ::testing::Test {
+class TutorialRun : public prefs_test::HeadlessRun {
  protected:
-  void SetUp() override {
-    const char* binDir = std::getenv("SALVO_BIN_DIR");
-    ASSERT_NE(binDir, nullptr) << "SALVO_BIN_DIR names where the salvo program is";
-    salvo = (std::filesystem::path(binDir) / "salvo").string();
-    dir = std::filesystem::temp_directory_path() /
-          ("salvo-tutorial-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    // Its own relay and backend on free ports: never another game's that holds the usual ones.
-    std::filesystem::create_directories(dir / "config" / "salvo");
-    std::ofstream(dir / "config" / "salvo" / "salvo.json") << R"({"network": {"embedded_relay_port": 0, "embedded_backend_port": 0}})";
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  TutorialRun() : HeadlessRun("salvo-tutorial-", "tutorial-test-device") {}
 
-  std::map<std::string, std::string> environment() const {
-    std::map<std::string, std::string> env = {{"SALVO_DATA_DIR", (dir / "data").string()},
-                                              {"SALVO_DEVICE_ID", "tutorial-test-device"},
-                                              {"HOME", dir.string()},
-                                              {"XDG_CONFIG_HOME", (dir / "config").string()}};
-    for (const char* name : {"PATH", "SALVO_DATA_ROOT"})
-      if (const char* v = std::getenv(name)) env[name] = v;
-    return env;
-  }
-  prefs_test::ProcessResult game(std::vector<std::string> args) const {
-    std::vector<std::string> argv = {salvo, "--headless", "--log-level", "warn"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return prefs_test::runProcess(argv, environment());
-  }
   // The scene the menu's battle entry leads to, through a ui script.
   std::string sceneAfterBattle() const {
     const auto ui = dir / "ui.json";
@@ -65,9 +39,6 @@ class TutorialRun : public ::testing::Test {
   std::string stored(const std::string& key) const {
     return prefs_test::runProcess({salvo, "prefs", "get", "--int", key}, environment()).out;
   }
-
-  std::string salvo;
-  std::filesystem::path dir;
 };
 
 TEST_F(TutorialRun, TheScriptedPlayerFinishesTheTutorialAndTheMenuThenSkipsIt) {
