@@ -39,16 +39,6 @@ using engine::Vector3;
 
 constexpr int kGoldPopups = 10;
 
-GameObject& uiChild(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
-  GameObject& o = parent.CreateChild(name);
-  o.setLayer(Layers::UI);
-  RectTransform& r = RectTransform::Of(o);
-  r.setAnchors(anchor, anchor);
-  r.setPivot(anchor);
-  r.setSizeDelta(size);
-  r.setAnchoredPosition(position);
-  return o;
-}
 
 engine::Text& text(GameObject& parent, const char* name, Vector2 position, Vector2 size, int fontSize,
                    engine::TextAnchor alignment = engine::TextAnchor::MiddleLeft) {
@@ -362,6 +352,17 @@ class AutopilotLauncher final : public engine::Component {
 };
 
 }  // namespace
+
+GameObject& uiChild(GameObject& parent, const char* name, Vector2 anchor, Vector2 position, Vector2 size) {
+  GameObject& o = parent.CreateChild(name);
+  o.setLayer(Layers::UI);
+  RectTransform& r = RectTransform::Of(o);
+  r.setAnchors(anchor, anchor);
+  r.setPivot(anchor);
+  r.setSizeDelta(size);
+  r.setAnchoredPosition(position);
+  return o;
+}
 
 engine::GameObject& addScreenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at) {
   engine::GameObject& panel = canvas.CreateChild(holder);

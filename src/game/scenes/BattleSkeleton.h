@@ -27,6 +27,10 @@ struct BattleSkeleton {
 // Builds the skeleton into `scene` (awake once it returns).
 BattleSkeleton buildBattleSkeleton(engine::Scene& scene);
 
+// A UI object under `parent`, anchored and pivoted at `anchor`, at `position` with `size`.
+engine::GameObject& uiChild(engine::GameObject& parent, const char* name, engine::Vector2 anchor, engine::Vector2 position,
+                            engine::Vector2 size);
+
 // A centred line of text near the top of the battle canvas: `holder` / `name` (the status
 // line, the captain's name, the tips). Returns the text's object.
 engine::GameObject& addScreenText(engine::GameObject& canvas, const char* holder, const char* name, engine::Vector2 at);

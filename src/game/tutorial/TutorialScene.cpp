@@ -55,17 +55,6 @@ void checkPoint(engine::Scene& scene, const char* name, Vector3 at) {
   scene.Wake(o);
 }
 
-GameObject& uiChild(GameObject& parent, const char* name, Vector2 anchor, Vector2 at, Vector2 size) {
-  GameObject& o = parent.CreateChild(name);
-  o.setLayer(Layers::UI);
-  auto& r = RectTransform::Of(o);
-  r.setAnchors(anchor, anchor);
-  r.setPivot(anchor);
-  r.setSizeDelta(size);
-  r.setAnchoredPosition(at);
-  return o;
-}
-
 engine::Text& label(GameObject& o, int size, engine::Color color) {
   auto& t = o.AddComponent<engine::Text>();
   t.fontSize = size;
