@@ -1,13 +1,14 @@
 // Three headless bots on the real relay play on through map after map: every one of them
-// is placed again and keeps changing course in the second and the third map, and still
-// steers near the third map's end. The shots each bot fired per map are printed: whether
-// a bot fires depends on how near the map's spawn places put it to a target (at a map
-// change they lie farther apart than a battery reaches), so they are figures, not a rule
-// here (that the pilot fires again after every respawn is a unit test of the autopilot).
-// Maps are short (12 s, 6 s pauses) to keep the test brief; SALVO_BOT_MAP_SECONDS and
-// SALVO_BOT_PAUSE_SECONDS set other lengths (scripts/bots: 20 s maps, 10 s pauses).
+// is placed again, keeps changing course in the second and the third map, still steers near
+// the third map's end, and fires in both. At a map change the players take a map's first
+// spawn places, which lie a few hundred metres apart; the bots carry a deck battery raised
+// to its longest range, as a player can buy it, so that it reaches across that gap within a
+// short map. Maps are short (12 s, 6 s pauses) to keep the test brief;
+// SALVO_BOT_MAP_SECONDS and SALVO_BOT_PAUSE_SECONDS set other lengths (scripts/bots: 20 s
+// maps, 10 s pauses).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <thread>
@@ -30,7 +31,7 @@ struct Window {
   bool holds(double t) const { return t >= from && t < to; }
 };
 
-TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
+TEST(BotsThroughMaps, ThreeBotsArePlacedSteerAndFireThroughTheThirdMap) {
   const int map = setting("SALVO_BOT_MAP_SECONDS", 12);
   const int pause = setting("SALVO_BOT_PAUSE_SECONDS", 6);
   // Three maps and two pauses, with time to join first and to leave after.
@@ -41,6 +42,8 @@ TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
   auto dir = std::filesystem::temp_directory_path() / ("salvo-bots-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   auto bot = [&](const char* name, int secs, const char* seed) {
+    // The longest deck range there is to buy, stored the way the shop stores it.
+    EXPECT_EQ(GameProcess(name, {"prefs", "set", "--secure", "LongRangeRange", "300"}, dir).wait(30), 0);
     return std::make_unique<GameProcess>(
         name,
         std::vector<std::string>{"--relay", relay.address(), "--seconds", std::to_string(secs), "--seed", seed,
@@ -66,6 +69,8 @@ TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
   }
   ASSERT_EQ(viewOf.size(), 3u);
 
+  // Per bot: in how many of the two later maps some other bot saw it fire.
+  std::map<std::string, int> firedInBoth;
   for (auto& observer : bots) {
     auto trace = observer->readTrace();
     // The maps as this bot saw them, from the master's calls.
@@ -79,6 +84,7 @@ TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
     const Window maps[] = {{starts[0], ends[1]}, {starts[1], ends.size() > 2 ? ends[2] : 1e9}};
     for (auto& [name, view] : viewOf) {
       if (observer->report().filename().string().rfind(name, 0) == 0) continue;  // its own calls do not come back
+      int shotsInBoth = 0;
       for (int m = 0; m < 2; ++m) {
         int turns = 0, shots = 0, placed = 0;
         double lastTurn = 0;
@@ -95,12 +101,15 @@ TEST(BotsThroughMaps, ThreeBotsArePlacedAndSteerThroughTheThirdMap) {
         std::printf("%s: %d course changes, %d shots\n", where.c_str(), turns, shots);
         EXPECT_GE(placed, 1) << where;
         EXPECT_GE(turns, 2) << where;
+        shotsInBoth += shots > 0;
         if (m == 1 && ends.size() > 2) {
           EXPECT_GT(lastTurn, maps[m].to - 6.0) << where << ": still steering near the end";
         }
       }
+      firedInBoth[name] = std::max(firedInBoth[name], shotsInBoth);
     }
   }
+  for (auto& [name, maps] : firedInBoth) EXPECT_EQ(maps, 2) << name << " fires in the second and the third map";
   if (!::testing::Test::HasFailure()) std::filesystem::remove_all(dir);
 }
 

@@ -191,6 +191,18 @@ TEST(ShippedMaps, EveryMapBuildsWithItsPlacesOnOpenWater) {
       }
     EXPECT_GT(inReach, ffa->childCount() / 2);
 
+    // The players take the first three places at a map change: near each other and facing
+    // inwards, so that they meet early in the map.
+    for (int a = 0; a < 3; ++a) {
+      const Transform* from = ffa->GetChild(a);
+      Vector3 middle = Vector3::zero();
+      for (int b = 0; b < 3; ++b) {
+        middle += ffa->GetChild(b)->position() / 3.0f;
+        EXPECT_LT(Vector3::Distance(from->position(), ffa->GetChild(b)->position()), 550.0f) << "places " << a << " and " << b;
+      }
+      EXPECT_GT(Vector3::Dot(from->forward(), (middle - from->position()).normalized()), 0.9f) << "place " << a << " faces the others";
+    }
+
     // The two teams start on opposite sides, facing each other.
     const Transform* red = built->transform().Find("SpawnPositionsTeamRed")->GetChild(0);
     const Transform* blue = built->transform().Find("SpawnPositionsTeamBlue")->GetChild(0);

@@ -4,6 +4,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "game/battle/ai/TargetChoice.h"
 #include "game/battle/ship/HUDController.h"
@@ -23,6 +24,9 @@ namespace Random = engine::Random;
 // A broadside reaches targets up to this far off its beam (its yaw limit is wider).
 constexpr float kAbeam = 0.7f;  // |x| / |z| in the ship's frame, about 35 degrees
 constexpr float kDeckReach = 1.2f;  // beyond range the shot still goes as far as it can
+// A path corner nearer than this is as good as passed: the ship steers for the next one, so
+// it does not circle a point it reaches between two decisions.
+constexpr float kCornerReach = 80.0f;
 
 float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
 
@@ -81,11 +85,22 @@ void Autopilot::steer(ShipController& ship, engine::Transform& target) {
   engine::Transform& t = transform();
   Vector3 here = t.position();
   Vector3 goal = target.position();
-  // Close in, but keep a broadside's distance; turn aside when land is in the way.
+  // Close in, but keep a broadside's distance; round the land on the sea's shortest path.
   if (Vector3::Distance(here, goal) < 60.0f) goal = sidestep(t, goal);
+  if (engine::Physics::Linecast(here, goal, MountainsLayer)) goal = aroundLand(here, goal);
   for (int attempt = 0; attempt < 4 && engine::Physics::Linecast(here, goal, MountainsLayer); ++attempt)
     goal = here + engine::Quaternion::Euler(0, Random::Range(-150.0f, 150.0f), 0) * t.forward() * 150.0f;
   ship.StartShipRotation({goal.x, 0.0f, goal.z});
+}
+
+Vector3 Autopilot::aroundLand(Vector3 here, Vector3 goal) {
+  const engine::NavMesh* sea = device().local<engine::Navigation>().mesh();
+  if (!sea || sea->CalculatePath(here, goal, corners_) == engine::NavMeshPathStatus::Invalid || corners_.size() < 2)
+    return goal;
+  // The first corner far enough ahead that the ship can make for it in a straight line.
+  for (std::size_t i = 1; i < corners_.size(); ++i)
+    if (horizontalDistance(corners_[i], here) >= kCornerReach || i + 1 == corners_.size()) return corners_[i];
+  return goal;
 }
 
 Gun* Autopilot::chooseBattery(HUDController& hud, engine::Transform& target, const char*& button) const {

@@ -5,6 +5,8 @@
 // battery's camera pivot towards the target as a drag would, and presses the shoot button
 // under its current name. A broadside fires when an enemy lies abeam within its reach, the
 // deck battery when one is within (a little beyond) its range.
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Object.h"
@@ -35,9 +37,14 @@ class Autopilot final : public engine::Component {
  private:
   engine::Co run();
   void steer(ShipController& ship, engine::Transform& target);
+  // Where to make for on the way to `goal` when land lies between: a corner of the sea's
+  // shortest path, or `goal` itself when the device has no navigation mesh.
+  engine::Vector3 aroundLand(engine::Vector3 here, engine::Vector3 goal);
   // The battery to fire at the target, or null; its button's name in `button`.
   Gun* chooseBattery(HUDController& hud, engine::Transform& target, const char*& button) const;
   void aim(MyCamera& camera, Gun& gun, engine::Transform& target) const;
+
+  std::vector<engine::Vector3> corners_;  // kept between decisions, so planning allocates once
 };
 
 }  // namespace game
