@@ -281,7 +281,7 @@ void MainMenu::ClickBackButton() {
 }
 
 void MainMenu::BackKey() {
-  if (isInAnimation) return;
+  if (isInAnimation || (services.backKeyTaken && services.backKeyTaken())) return;
   if (GameObject* m = get(MenuAnimator); m && m->activeInHierarchy()) {
     ClickQuit();
     return;
