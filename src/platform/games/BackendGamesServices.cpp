@@ -219,6 +219,10 @@ int BackendGamesServices::poll() {
   return ran;
 }
 
+int BackendGamesServices::inFlight() const {
+  return (client_ ? client_->inFlight() : 0) + static_cast<int>(ready_.size());
+}
+
 GamesServices& gamesServices(engine::Device& device) {
   auto& slot = device.local<Slot>();
   if (!slot.services) slot.services = std::make_unique<BackendGamesServices>(device, gamesAccountVault(device));

@@ -76,6 +76,8 @@ class BackendGamesServices final : public GamesServices, public AccountSignIn {
   void CommitUpdate(const SavedGameMetadata& slot, const SavedGameUpdate& update, const std::string& bytes,
                     OpenedHandler done) override;
   int poll() override;
+  // Requests on their way and answers waiting for poll().
+  int inFlight() const;
 
   void SetSignInPrompt(std::function<void()> ask) override { prompt_ = std::move(ask); }
   void SignInAccount(const std::string& name, const std::string& password, bool create,
