@@ -2,6 +2,7 @@
 // games account through the LOG IN dialog, merge with the slot "MojaStatistika" and write it,
 // as a player's game does.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <chrono>
 #include <string>
@@ -12,7 +13,9 @@
 #include "game/services/CloudSave.h"
 #include "game/services/DataToSave.h"
 #include "integration/account/LoopbackServer.h"
+#include "game/shared/App42Data.h"
 #include "platform/games/BackendGamesServices.h"
+#include "platform/online/OnlineBackend.h"
 #include "unit/menu/MenuDevice.h"
 
 namespace {
@@ -333,6 +336,53 @@ TEST_F(CloudSaveTest, APurchaseWhileSignedInWritesTheSlot) {
   const DataToSave cloud = slot.record();
   EXPECT_EQ(cloud.GreekScoutCost, 3000);
   EXPECT_EQ(cloud.Gold, 7000);
+}
+
+// A session the backend no longer knows (it was started again without them) is renewed with the remembered
+// account, and the write goes through.
+TEST_F(CloudSaveTest, AnEndedSessionIsRenewedForTheWrite) {
+  Game game(server.address());
+  game.setGold(10000);
+  game.menu.open();
+  game.signIn("sailor", "sea-secret", /*create=*/true);
+
+  // The server is started again without the sessions it knew.
+  server.restart([&] {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(server.databaseFile().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "DELETE FROM sessions", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+  });
+
+  game.menu.on([] {
+    SecurePlayerPrefs::Set(keys::ZLATO, 9000);
+    ShipStats::PurchaseComplited();
+    return 0;
+  });
+  ASSERT_TRUE(game.settled());
+  EXPECT_EQ(slot.record().Gold, 9000);
+}
+
+// A new display name reaches the slot once the account has renamed its document.
+TEST_F(CloudSaveTest, ANameChangeWhileSignedInWritesTheSlot) {
+  Game game(server.address());
+  game.menu.on([] {
+    PlayerStats::setIME("CAPTAIN");
+    game::App42Data::IsSaveScore() = true;  // back from a battle: the account is made
+    return 0;
+  });
+  game.menu.open();
+  ASSERT_TRUE(game.until([] { return !PlayerStats::MY_NAME_ID().empty(); }));
+  game.signIn("sailor", "sea-secret", /*create=*/true);
+  ASSERT_EQ(slot.record().Name, "CAPTAIN");
+
+  game.menu.on([] {
+    engine::Device::current().scene().FindObjectOfType<PlayerStats>()->ClikName("first mate");
+    return 0;
+  });
+  ASSERT_TRUE(game.until([&] { return platform::onlineBackend(engine::Device::current()).inFlight() == 0; }));
+  ASSERT_TRUE(game.settled());
+  EXPECT_EQ(slot.record().Name, "FIRST MATE");
 }
 
 // A purchase made while the sign-in's merge is still reading the slot waits for the merge:
