@@ -78,7 +78,12 @@ void BackendGamesServices::Authenticate(std::function<void(bool)> done) {
     waiting_ = done ? std::move(done) : [](bool) {};
     return later([this] { if (prompt_) prompt_(); });
   }
-  client().authenticate(account.name, account.password, [this, account, done](const Reply& r) {
+  client().authenticate(account.name, account.password, [this, account, done, attempt = ++attempt_](const Reply& r) {
+    // Signed out while this was on its way: it stays signed out.
+    if (attempt != attempt_) {
+      if (done) done(false);
+      return;
+    }
     if (r.ok) {
       signedIn_ = true;
       device_.log().info("games account: signed in as {}", account.name);
@@ -149,6 +154,7 @@ void BackendGamesServices::finishAuthenticate(bool success) {
 }
 
 void BackendGamesServices::SignOut() {
+  ++attempt_;
   signedIn_ = false;
   if (client_) client_->setSession("");
   const GamesAccountVault::Account account = remembered();

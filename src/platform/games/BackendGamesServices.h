@@ -105,7 +105,7 @@ class BackendGamesServices final : public GamesServices, public AccountSignIn {
   std::function<void()> prompt_;
   std::function<void(bool)> waiting_;  // an Authenticate waiting for the player
   std::deque<std::function<void()>> ready_;
-  std::uint64_t attempt_ = 0;  // the latest typed sign-in; a cancel moves it on
+  std::uint64_t attempt_ = 0;  // the latest sign-in; a cancel or a sign-out moves it on
   bool signedIn_ = false;
 };
 

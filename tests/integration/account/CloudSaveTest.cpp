@@ -465,3 +465,50 @@ TEST(CloudSaveOffline, AnUnreachableBackendIsNamedInTheDialog) {
 }
 
 }  // namespace
+
+namespace {
+
+// The desktop games services on their own: a sign-in still on its way when the player
+// signs out or cancels does not sign in after all, and is not remembered.
+TEST_F(CloudSaveTest, ASignInOvertakenBySignOutOrCancelStaysSignedOut) {
+  slot.createAccount();
+  engine::Device device({.name = "games", .logLevel = "off"});
+  device.local<backend::ClientOptions>().address = server.address();
+  platform::GamesAccountVault vault;
+  platform::GamesAccountVault::Account kept{"sailor", "sea-secret"};
+  vault.load = [&] { return kept; };
+  vault.save = [&](const platform::GamesAccountVault::Account& a) { kept = a; };
+  platform::BackendGamesServices games(device, vault);
+  auto settle = [&] {
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (games.inFlight() > 0 && std::chrono::steady_clock::now() < end) {
+      games.poll();
+      std::this_thread::sleep_for(1ms);
+    }
+  };
+
+  std::optional<bool> signedIn;
+  games.Authenticate([&](bool ok) { signedIn = ok; });
+  games.SignOut();  // before the answer is handled
+  settle();
+  EXPECT_EQ(signedIn, false);
+  EXPECT_FALSE(games.IsAuthenticated());
+  EXPECT_EQ(kept.password, "");  // signing out forgets the password, keeps the name
+  EXPECT_EQ(kept.name, "sailor");
+
+  bool asked = false;
+  games.SetSignInPrompt([&] { asked = true; });
+  games.Authenticate([&](bool ok) { signedIn = ok; });
+  settle();
+  ASSERT_TRUE(asked);
+  bool answered = false;
+  games.SignInAccount("sailor", "sea-secret", false, [&](platform::AccountOutcome, const std::string&) { answered = true; });
+  games.CancelSignIn();
+  settle();
+  EXPECT_EQ(signedIn, false);
+  EXPECT_FALSE(answered);
+  EXPECT_FALSE(games.IsAuthenticated());
+  EXPECT_EQ(kept.password, "");
+}
+
+}  // namespace
