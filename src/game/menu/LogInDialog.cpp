@@ -2,9 +2,7 @@
 
 #include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
-#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/EventSystem.h"
 #include "engine/ui/UiLoader.h"
 #include "game/menu/MainMenu.h"
 #include "platform/games/BackendGamesServices.h"
@@ -103,12 +101,11 @@ void LogInDialog::setError(const std::string& text) {
   if (auto* line = LogInErrorTxt.get()) line->setText(text);
 }
 
-void LogInDialog::Update() {
-  // Escape cancels the dialog, unless it only ends an edit in one of its fields.
-  if (isOpen() && !typing_ && engine::Input::GetKeyDown(engine::KeyCode::Escape)) ClickCancelLogIn();
+bool LogInDialog::BackKey() {
+  if (!isOpen()) return false;
+  ClickCancelLogIn();
+  return true;
 }
-
-void LogInDialog::LateUpdate() { typing_ = engine::EventSystem::of(device()).focused() != nullptr; }
 
 void LogInDialog::RegisterUiHandlers(engine::UiHandlerTable& h) {
   h.Add("ClickSignInAccount", *this, &LogInDialog::ClickSignInAccount);

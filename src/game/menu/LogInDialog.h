@@ -31,9 +31,10 @@ class LogInDialog final : public engine::Component, public engine::UiBindable {
   void ClickCreateAccount();
   void ClickCancelLogIn();
 
+  // The back key cancels the open dialog; false when it is not open.
+  bool BackKey();
+
   void Awake() override;
-  void Update() override;
-  void LateUpdate() override;
   void OnDestroy() override;
   void RegisterUiHandlers(engine::UiHandlerTable& handlers) override;
   void BindUi(engine::UiRefs& refs) override;
@@ -46,7 +47,6 @@ class LogInDialog final : public engine::Component, public engine::UiBindable {
 
   bool open_ = false;
   bool busy_ = false;
-  bool typing_ = false;  // a text field had the keyboard at the end of the last frame
 };
 
 }  // namespace game

@@ -281,7 +281,8 @@ void MainMenu::ClickBackButton() {
 }
 
 void MainMenu::BackKey() {
-  if (isInAnimation || (services.backKeyTaken && services.backKeyTaken())) return;
+  if (services.takeBackKey && services.takeBackKey()) return;
+  if (isInAnimation) return;
   if (GameObject* m = get(MenuAnimator); m && m->activeInHierarchy()) {
     ClickQuit();
     return;

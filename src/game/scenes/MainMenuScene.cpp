@@ -190,7 +190,7 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
   stats.ZlatoTxt = refs.get<engine::Text>("ZlatoTxt");
   linkAccountToMenu(root, account, menu);
-  menu.services.backKeyTaken = [ref = engine::Ref<LogInDialog>(logIn)] { return ref.get() && ref->isOpen(); };
+  menu.services.takeBackKey = [ref = engine::Ref<LogInDialog>(logIn)] { return ref.get() && ref->BackKey(); };
   for (const engine::UiFault& f : loader.faults()) device.log().error("menu screen: {}", f.describe());
 
   GameObject& camera = scene.CreateSleeping("Main Camera");

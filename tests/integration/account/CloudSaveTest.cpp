@@ -444,6 +444,13 @@ TEST_F(CloudSaveTest, TheDialogExplainsAFailedTryAndCancelLeavesItSignedOut) {
   game.menu.click(kCancel);
   game.menu.seconds(1.2f);
   EXPECT_FALSE(game.menu.shown(kDialog));
+  // The back key cancels it too, and only it: the menu stays.
+  game.pressLogIn();
+  ASSERT_TRUE(game.menu.shown(kDialog));
+  game.menu.backKey();
+  game.menu.seconds(1.2f);
+  EXPECT_FALSE(game.menu.shown(kDialog));
+  EXPECT_FALSE(game.menu.quit());
   EXPECT_EQ(game.menu.text(kLogInTxt), "LOG IN");
   EXPECT_FALSE(game.menu.on([] { return CloudSave::IsLoggedIn(); }));
   EXPECT_FALSE(game.games().IsAuthenticated());
