@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <ctime>
+#include <type_traits>
 
 #include "backend/client/BackendClient.h"
 
@@ -18,15 +19,25 @@ SavedGameStatus statusOf(const Reply& r) {
   return SavedGameStatus::Failed;
 }
 
+// A member of an answer, or the fallback when it is missing or of another kind.
+template <class T>
+T member(const nlohmann::json& body, const char* key, T fallback) {
+  auto found = body.find(key);
+  if (found == body.end()) return fallback;
+  if constexpr (std::is_same_v<T, bool>) return found->is_boolean() ? found->get<bool>() : fallback;
+  else if constexpr (std::is_same_v<T, std::string>) return found->is_string() ? found->get<std::string>() : fallback;
+  else return found->is_number_integer() ? found->get<T>() : fallback;
+}
+
 SavedGameMetadata metadataOf(const std::string& slot, const Reply& r) {
   SavedGameMetadata m;
   m.name = slot;
   if (!r.body.is_object()) return m;
-  m.exists = r.body.value("exists", false);
-  m.version = r.body.value("version", std::int64_t{0});
-  m.description = r.body.value("description", std::string());
-  m.playedTime = std::chrono::milliseconds(r.body.value("playedMs", std::int64_t{0}));
-  m.modifiedAtMs = r.body.value("modifiedAt", std::int64_t{0});
+  m.exists = member(r.body, "exists", false);
+  m.version = member(r.body, "version", std::int64_t{0});
+  m.description = member(r.body, "description", std::string());
+  m.playedTime = std::chrono::milliseconds(member(r.body, "playedMs", std::int64_t{0}));
+  m.modifiedAtMs = member(r.body, "modifiedAt", std::int64_t{0});
   return m;
 }
 
@@ -129,7 +140,7 @@ void BackendGamesServices::SignInAccount(const std::string& name, const std::str
       message = "That account name is taken. Choose another or sign in.";
     } else {
       outcome = AccountOutcome::BadInput;
-      message = "The server refused it: " + r.body.value("error", r.error);
+      message = "The server refused it: " + (r.body.is_object() ? member(r.body, "error", r.error) : r.error);
     }
     if (outcome != AccountOutcome::SignedIn) device_.log().info("games account: {} refused ({})", name, r.status);
     if (done) done(outcome, message);
