@@ -129,9 +129,12 @@ void BackendGamesServices::SignInAccount(const std::string& name, const std::str
       signedIn_ = true;
       if (vault_.save) vault_.save({name, password});
       device_.log().info("games account: {} {}", create ? "created and signed in as" : "signed in as", name);
-    } else if (r.status == 0 || r.status >= 500 || r.status == 429) {
+    } else if (r.status == 0 || r.status >= 500) {
       outcome = AccountOutcome::Unreachable;
       message = "Can't reach the server. Check your internet and try again.";
+    } else if (r.status == 429) {
+      outcome = AccountOutcome::Unreachable;
+      message = "Too many tries. Wait a moment and try again.";
     } else if (r.status == 401) {
       outcome = AccountOutcome::WrongPassword;
       message = "Wrong account name or password.";
