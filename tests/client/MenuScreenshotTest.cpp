@@ -126,5 +126,33 @@ TEST_F(MenuScreenshot, TheShipShopAndTheShipUpgradesAreDrawn) {
     expectCaptioned(u, upgradesDump, std::string("MainMenu/Canvas/ShipUpgradesAnimator/") + key + "/Button");
 }
 
+TEST_F(MenuScreenshot, TheLogInDialogIsDrawnOverTheMenu) {
+  const std::string shot = (dir / "login.png").string(), ui = (dir / "login.json").string();
+  ASSERT_EQ(runScript(R"({"after": 1.0, "click": "MainMenu/Canvas/CloudSave/ClickLogIn"}
+{"after": 1.0, "type": ["MainMenu/Canvas/LogInAnimator/Dialog/AccountNameInput", "captain-nemo"]}
+{"type": ["MainMenu/Canvas/LogInAnimator/Dialog/AccountPasswordInput", "tide-and-sail"]}
+{"after": 0.3, "screenshot": ")" + shot + R"("}
+{"dump": ")" + ui + R"("}
+{"quit": true}
+)"),
+            0);
+  std::ifstream in(ui);
+  nlohmann::json dump = nlohmann::json::parse(in);
+  Picture p = Picture::load(shot);
+  ASSERT_GT(p.width, 0);
+  for (const char* button : {"ClickSignInAccount", "ClickCreateAccount", "ClickCancelLogIn"})
+    expectCaptioned(p, dump, std::string("MainMenu/Canvas/LogInAnimator/Dialog/") + button);
+  expectCaptioned(p, dump, "MainMenu/Canvas/LogInAnimator/Dialog/AccountNameInput");
+  expectCaptioned(p, dump, "MainMenu/Canvas/LogInAnimator/Dialog/AccountPasswordInput");
+  // The menu behind is dimmed: the BATTLE button's light face is gone.
+  nlohmann::json r = rectOf(dump, "MainMenu/Canvas/MenuAnimator/ClickBattle");
+  ASSERT_TRUE(r.is_array());
+  const float scale = static_cast<float>(p.height) / dump["screen"][1].get<float>();
+  const int x0 = static_cast<int>(r[0].get<float>() * scale), x1 = static_cast<int>((r[0].get<float>() + r[2].get<float>()) * scale);
+  const int y1 = p.height - static_cast<int>(r[1].get<float>() * scale);
+  const int y0 = p.height - static_cast<int>((r[1].get<float>() + r[3].get<float>()) * scale);
+  EXPECT_LT(brightness(p.average(x0, y0, x1, y1)), 0.45f);
+}
+
 }  // namespace
 }  // namespace clienttest

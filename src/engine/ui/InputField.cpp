@@ -30,9 +30,16 @@ void InputField::setText(std::string text) {
   if (characterLimit_ > 0) text.resize(firstCharacters(text, static_cast<std::size_t>(characterLimit_)).size());
   if (text == text_) return;
   text_ = std::move(text);
-  if (Text* shown = textComponent.get()) shown->setText(text_);
+  if (Text* shown = textComponent.get()) shown->setText(shownText());
   onValueChanged.Invoke(text_);
 }
+
+void InputField::setMasked(bool masked) {
+  masked_ = masked;
+  if (Text* shown = textComponent.get()) shown->setText(shownText());
+}
+
+std::string InputField::shownText() const { return masked_ ? std::string(codePoints(text_), '*') : text_; }
 
 void InputField::setCharacterLimit(int limit) {
   characterLimit_ = limit > 0 ? limit : 0;

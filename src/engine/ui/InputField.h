@@ -30,6 +30,11 @@ class InputField final : public Selectable {
   void setText(std::string text);
   int characterLimit() const { return characterLimit_; }
   void setCharacterLimit(int limit);
+  // A password field shows one "*" per character, on the screen and in dumps.
+  bool isMasked() const { return masked_; }
+  void setMasked(bool masked);
+  // The text as the field shows it.
+  std::string shownText() const;
 
   bool isFocused() const;
   void ActivateInputField();
@@ -49,6 +54,7 @@ class InputField final : public Selectable {
 
   std::string text_;
   int characterLimit_ = 0;
+  bool masked_ = false;
 };
 
 }  // namespace engine

@@ -19,7 +19,7 @@ void dump(const Transform& t, nlohmann::json& out) {
   const Selectable* widget = o.GetComponent<Selectable>();
   entry["interactable"] = widget ? nlohmann::json(widget->IsInteractable()) : nlohmann::json(nullptr);
   if (const auto* field = o.GetComponent<InputField>())
-    entry["text"] = field->text();
+    entry["text"] = field->shownText();
   else if (const auto* text = o.GetComponent<Text>())
     entry["text"] = text->shownText();
   if (auto* rect = o.GetComponent<RectTransform>()) {

@@ -420,7 +420,7 @@ class UiLoader::Builder {
   }
 
   void input(const Json& v, GameObject& o, const std::string& path) {
-    if (!checkKeys(v, path, "input", {"text", "style", "limit", "interactable", "onEndEdit", "onSubmit", "onValueChanged"})) return;
+    if (!checkKeys(v, path, "input", {"text", "style", "limit", "password", "interactable", "onEndEdit", "onSubmit", "onValueChanged"})) return;
     GameObject& child = o.CreateChild("Text");
     child.setLayer(loader_.layer);
     RectTransform& r = RectTransform::Of(child);
@@ -434,6 +434,7 @@ class UiLoader::Builder {
     auto& field = o.AddComponent<InputField>();
     field.textComponent = shown;
     if (auto* n = member(v, "limit", path, Json::value_t::number_float, "input.limit")) field.setCharacterLimit(n->get<int>());
+    if (auto* b = member(v, "password", path, Json::value_t::boolean, "input.password")) field.setMasked(b->get<bool>());
     if (auto* s = member(v, "text", path, Json::value_t::string, "input.text")) field.setText(s->get<std::string>());
     if (auto* b = member(v, "interactable", path, Json::value_t::boolean, "input.interactable")) field.setInteractable(b->get<bool>());
     auto bindText = [&](const char* key, UiEvent<const std::string&>& event) {

@@ -281,6 +281,7 @@ void MainMenu::ClickBackButton() {
 }
 
 void MainMenu::BackKey() {
+  if (services.takeBackKey && services.takeBackKey()) return;
   if (isInAnimation) return;
   if (GameObject* m = get(MenuAnimator); m && m->activeInHierarchy()) {
     ClickQuit();

@@ -36,6 +36,7 @@ struct MenuServices {
   // Shows a rewarded video; `closed(completed, network)` runs when it closes.
   std::function<void(std::function<void(bool, std::string)>)> showRewardedVideo;
   std::function<void()> GetTop10;          // asks the account for the two top-ten tables
+  std::function<bool()> takeBackKey;       // a dialog over the menu closes on the back key: true when one did
 };
 
 // The name shown for a bonus kind ("SHIPS SPEED" for 0), "" for none.

@@ -14,6 +14,7 @@
 #include "game/match/BattleMap.h"
 #include "game/match/MapBuilder.h"
 #include "game/menu/DragButtons.h"
+#include "game/menu/LogInDialog.h"
 #include "game/levels/LevelSelection.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/MainMenuShip.h"
@@ -24,6 +25,7 @@
 #include "game/menu/Settings.h"
 #include "game/scenes/BattleLooks.h"
 #include "game/services/App42.h"
+#include "game/services/CloudSave.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/services/VersionControl.h"
 #include "game/shared/Constants.h"
@@ -168,6 +170,8 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   menu.clickBuySound = clickSound(root, "ClickBuySound", "click");
   auto& account = root.AddComponent<App42>();
   root.AddComponent<VersionControl>();
+  root.AddComponent<CloudSave>();
+  auto& logIn = root.AddComponent<LogInDialog>();
 
   engine::UiLoader loader(uiDirectory);
   loader.layer = Layers::UI;
@@ -176,13 +180,17 @@ std::vector<engine::UiFault> buildMainMenuScene(engine::Scene& scene, const std:
   root.AddComponent<LevelSelection>();
   loader.CollectHandlers(root);
   loader.handlers().Add("ClikName", stats, &PlayerStats::ClikName);
-  if (GameObject* canvas = loader.Load(kMainMenuFile, root)) loadShopScreens(loader, *canvas);
+  if (GameObject* canvas = loader.Load(kMainMenuFile, root)) {
+    loadShopScreens(loader, *canvas);
+    loader.Load(kLogInFile, *canvas);  // over everything
+  }
   loader.Bind(root);
   engine::UiRefs refs = loader.Refs(root);
   stats.ImeInput = refs.get<engine::InputField>("ImeInput");
   stats.NivoTxt = refs.get<engine::Text>("NivoTxt");
   stats.ZlatoTxt = refs.get<engine::Text>("ZlatoTxt");
   linkAccountToMenu(root, account, menu);
+  menu.services.takeBackKey = [ref = engine::Ref<LogInDialog>(logIn)] { return ref.get() && ref->BackKey(); };
   for (const engine::UiFault& f : loader.faults()) device.log().error("menu screen: {}", f.describe());
 
   GameObject& camera = scene.CreateSleeping("Main Camera");

@@ -11,6 +11,7 @@
 namespace game {
 
 inline constexpr const char* kMainMenuFile = "main_menu.json";
+inline constexpr const char* kLogInFile = "menu/log_in.json";  // the games account dialog, over every screen
 
 // Registers the components that screen files may name ("DragButtons").
 void registerMenuComponents(engine::UiLoader& loader);

@@ -8,6 +8,7 @@
 #include "engine/ui/RichText.h"
 #include "game/menu/MainMenu.h"
 #include "game/menu/PlayerStats.h"
+#include "game/services/CloudSave.h"
 #include "game/services/SecurePlayerPrefs.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/Constants.h"
@@ -182,8 +183,11 @@ void App42::ChangeUserName() {
     App42* me = self.get();
     if (!me) return;
     me->backend().updateDocument(kDatabase, kCollection, id, displayNameDocument(PlayerStats::IME()),
-                                 [](const OnlineReply& r) {
-                                   if (!r.ok) engine::Debug::LogWarning("account: renaming failed: {}", r.error);
+                                 [self](const OnlineReply& r) {
+                                   if (!r.ok) return engine::Debug::LogWarning("account: renaming failed: {}", r.error);
+                                   // The cloud save slot carries the name too.
+                                   if (App42* me = self.get())
+                                     if (auto* cloud = me->GetComponent<CloudSave>()) cloud->SaveDataToCloud();
                                  });
   });
 }

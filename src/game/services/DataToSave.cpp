@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <nlohmann/json.hpp>
 
 #include "game/menu/PlayerStats.h"
@@ -91,9 +93,19 @@ std::string toSlotText(const DataToSave& r) {
 std::optional<DataToSave> fromSlotText(std::string_view text) {
   nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
+  // A number that is not a whole one within an int (1e300, 2.5) makes it no record at all:
+  // it cannot have been written by a game.
+  bool whole = true;
   auto integer = [&](const char* member) {
     auto found = json.find(member);
-    return found != json.end() && found->is_number() ? found->get<int>() : 0;
+    if (found == json.end() || !found->is_number()) return 0;
+    const bool fits = found->is_number_unsigned() ? found->get<std::uint64_t>() <= std::numeric_limits<int>::max()
+                      : found->is_number_integer()
+                          ? found->get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                found->get<std::int64_t>() <= std::numeric_limits<int>::max()
+                          : false;
+    whole = whole && fits;
+    return fits ? static_cast<int>(found->get<std::int64_t>()) : 0;
   };
   DataToSave r;
   if (auto name = json.find("Name"); name != json.end() && name->is_string()) r.Name = name->get<std::string>();
@@ -101,13 +113,16 @@ std::optional<DataToSave> fromSlotText(std::string_view text) {
   for (const Figure& f : figures()) r.*f.steps = integer(f.member);
   r.NumberOfUpgrades = integer("NumberOfUpgrades");
   for (const ShipMember& s : ships()) r.*s.cost = integer(s.member);
+  if (!whole) return std::nullopt;
   return r;
 }
 
 long long calculateTotalGoldEarned(const DataToSave& r) {
-  long long total = r.Gold;
-  for (int n = 0; n < r.NumberOfUpgrades; ++n) total += 200 + 10LL * n;
-  return total + r.GreekScoutCost + r.ChineseJunkCost + r.NinaCost + r.HMSSurpriseCost + r.BlackPearlCost;
+  // The upgrades cost 200, 210, 220, ...: the sum of the first n, in closed form so that a
+  // record claiming billions of upgrades is measured at once (and without overflow).
+  const long long n = std::clamp(r.NumberOfUpgrades, 0, 1'000'000'000);
+  const long long upgrades = 200 * n + 5 * n * (n - 1);
+  return upgrades + r.Gold + r.GreekScoutCost + r.ChineseJunkCost + r.NinaCost + r.HMSSurpriseCost + r.BlackPearlCost;
 }
 
 std::optional<DataToSave> cloudRecordToApply(const DataToSave& device, std::string_view slotText) {

@@ -38,6 +38,8 @@ inline constexpr StringKey App42UserName{"App42UserName", Store::Secure, ""};   
 inline constexpr StringKey UserNameId{"UserNameId", Store::Secure, ""};                     // display-name document id
 inline constexpr StringKey App42Password{"App42Password", Store::Secure, ""};               // this install's own account password
 inline constexpr StringKey Migrate{"Migrate", Store::Plain, ""};                           // "done" once migrated; absent before
+inline constexpr StringKey GamesAccountName{"GamesAccountName", Store::Secure, ""};         // cloud save: the games account
+inline constexpr StringKey GamesAccountPassword{"GamesAccountPassword", Store::Secure, ""}; // its password; "" after signing out
 
 // ---- Ships
 inline constexpr StringKey TrenutniBrod{"TrenutniBrod", Store::Secure, "Etruscan"};         // current ship id
@@ -124,7 +126,8 @@ inline constexpr auto kCatalogue = [] {
       entry(ZLATO),           entry(NIVO),
       entry(IME),             entry(App42UserName),
       entry(UserNameId),      entry(Migrate),
-      entry(App42Password),
+      entry(App42Password),   entry(GamesAccountName),
+      entry(GamesAccountPassword),
       entry(TrenutniBrod),    entry(SpeedUpgrade),
       entry(RotationSpeedUpgrade), entry(HealthUpgrade),
       entry(LongRangeDamage), entry(LongRangeRange),

@@ -8,7 +8,7 @@
 #include <thread>
 
 #include "backend/client/BackendClient.h"
-#include "backend/server/BackendServer.h"
+#include "integration/account/LoopbackServer.h"
 #include "game/services/App42.h"
 #include "game/services/VersionControl.h"
 #include "engine/ui/RichText.h"
@@ -18,6 +18,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using account_test::Server;
 using game::App42;
 using game::App42Data;
 using game::PlayerStats;
@@ -25,47 +26,6 @@ using game::SecurePlayerPrefs;
 namespace keys = game::keys;
 
 constexpr std::chrono::year_month_day kMarch2024{std::chrono::year(2024), std::chrono::March, std::chrono::day(15)};
-
-// salvo-backend's server on a free loopback port, in a temporary directory; a cheap
-// password hash and no rate limit so that a test can fill a board quickly.
-class Server {
- public:
-  // `versionFile` / `versionDocument`: the versions the server hands out.
-  explicit Server(std::string versionFile = "2.0", std::string versionDocument = "2.1")
-      : dir_(std::filesystem::temp_directory_path() / ("salvo-account-" + std::to_string(::getpid()) + "-" +
-                                                            std::to_string(counter_++))) {
-    std::filesystem::create_directories(dir_);
-    backend::BackendSettings settings;
-    settings.bind = "127.0.0.1";
-    settings.port = 0;
-    settings.database = "sqlite:" + (dir_ / "backend.db").string();
-    settings.threads = 2;
-    settings.logLevel = "off";
-    settings.rateLimit = {0.0, 0.0};
-    settings.passwordHash = {1, 8192};
-    settings.versionFile = versionFile;
-    settings.versionDocument.version = versionDocument;
-    auto server = backend::BackendServer::open(settings);
-    if (!server) throw std::runtime_error(server.failure().message);
-    server_ = std::move(server.value());
-    port_ = server_->bind().value();
-    thread_ = std::thread([s = server_.get()] { s->run(); });
-  }
-  ~Server() {
-    server_->stop();
-    thread_.join();
-    std::error_code ignored;
-    std::filesystem::remove_all(dir_, ignored);
-  }
-  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
-
- private:
-  static inline int counter_ = 0;
-  std::filesystem::path dir_;
-  std::unique_ptr<backend::BackendServer> server_;
-  std::thread thread_;
-  int port_ = 0;
-};
 
 // Another player's game, straight through the client library.
 class OtherPlayers {

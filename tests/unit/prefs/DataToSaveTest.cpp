@@ -49,8 +49,25 @@ TEST_F(DataToSaveTest, ProgressCountsUpgradesGoldAndFiveOfTheShips) {
   counted.GreekScoutCost = 3000;
   counted.BlackPearlCost = 70000;
   counted.RotterdamCost = 150000;
-  for (const Case& c : {Case{threeUpgrades, 630}, Case{gull, 10}, Case{counted, 73000}})
+  DataToSave claimsAll;
+  claimsAll.NumberOfUpgrades = 2147483647;  // measured at once, held at a billion upgrades
+  DataToSave negative;
+  negative.NumberOfUpgrades = -4;
+  for (const Case& c : {Case{threeUpgrades, 630}, Case{gull, 10}, Case{counted, 73000},
+                        Case{claimsAll, 200LL * 1'000'000'000 + 5LL * 1'000'000'000 * 999'999'999}, Case{negative, 0}})
     EXPECT_EQ(game::calculateTotalGoldEarned(c.record), c.expected);
+}
+
+// A slot whose numbers no game writes (too large for an int, not whole) holds no record.
+TEST_F(DataToSaveTest, NumbersNoGameWritesMakeNoRecord) {
+  for (const char* text : {"{\"Name\":\"X\",\"Gold\":1e300}", "{\"Name\":\"X\",\"Gold\":2.5}",
+                           "{\"Name\":\"X\",\"Gold\":3000000000}", "{\"Name\":\"X\",\"NinaCost\":-3000000000}"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(game::fromSlotText(text));
+  }
+  auto fine = game::fromSlotText("{\"Name\":\"X\",\"Gold\":2147483647,\"NinaCost\":-5}");
+  ASSERT_TRUE(fine);
+  EXPECT_EQ(fine->Gold, 2147483647);
 }
 
 // The side with more progress wins; a short or unreadable slot gets the device's record.

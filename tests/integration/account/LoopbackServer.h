@@ -1,0 +1,74 @@
+#pragma once
+// salvo-backend's server on a free loopback port, in a temporary directory, for the tests
+// of the game's online parts against the real thing.
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "backend/server/BackendServer.h"
+
+namespace account_test {
+
+// A cheap password hash and no rate limit so that a test can fill a board quickly.
+class Server {
+ public:
+  // `versionFile` / `versionDocument`: the versions the server hands out.
+  explicit Server(std::string versionFile = "2.0", std::string versionDocument = "2.1")
+      : dir_(std::filesystem::temp_directory_path() / ("salvo-account-" + std::to_string(::getpid()) + "-" +
+                                                            std::to_string(counter_++))) {
+    std::filesystem::create_directories(dir_);
+    settings_.bind = "127.0.0.1";
+    settings_.port = 0;
+    settings_.database = "sqlite:" + (dir_ / "backend.db").string();
+    settings_.threads = 2;
+    settings_.logLevel = "off";
+    settings_.rateLimit = {0.0, 0.0};
+    settings_.passwordHash = {1, 8192};
+    settings_.versionFile = versionFile;
+    settings_.versionDocument.version = versionDocument;
+    start();
+  }
+  // Stops the server and starts it again on the same port and data, with `between` run
+  // while it is down (on the data it keeps).
+  template <class Between>
+  void restart(Between between) {
+    stop();
+    between();
+    settings_.port = port_;
+    start();
+  }
+  ~Server() {
+    stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir_, ignored);
+  }
+  std::string address() const { return "127.0.0.1:" + std::to_string(port_); }
+  std::filesystem::path databaseFile() const { return dir_ / "backend.db"; }
+
+ private:
+  void start() {
+    auto server = backend::BackendServer::open(settings_);
+    if (!server) throw std::runtime_error(server.failure().message);
+    server_ = std::move(server.value());
+    port_ = server_->bind().value();
+    thread_ = std::thread([s = server_.get()] { s->run(); });
+  }
+  void stop() {
+    server_->stop();
+    thread_.join();
+    server_.reset();
+  }
+
+  static inline int counter_ = 0;
+  backend::BackendSettings settings_;
+  std::filesystem::path dir_;
+  std::unique_ptr<backend::BackendServer> server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+}  // namespace account_test
