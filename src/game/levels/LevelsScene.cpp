@@ -28,12 +28,19 @@ namespace {
 
 using engine::GameObject;
 
-// Puts the scripted captain on the local ship once it exists.
+// Puts the scripted captain on the local ship once it exists. It keeps its distance: a
+// creature or a stronger ship run into sinks the ship.
 class LevelAutopilot final : public engine::Component {
  public:
+  static constexpr float kStandOff = 80.0f;
+  static constexpr float kDecisionSeconds = 1.2f;
+
   void Update() override {
     GameObject* my = App42Data::MY_SHIP().get();
-    if (my && !my->GetComponent<Autopilot>()) my->AddComponent<Autopilot>();
+    if (!my || my->GetComponent<Autopilot>()) return;
+    auto& pilot = my->AddComponent<Autopilot>();
+    pilot.standOff = kStandOff;
+    pilot.decisionSeconds = kDecisionSeconds;
   }
 };
 
