@@ -1,6 +1,7 @@
 #include "game/levels/LevelsScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
 #include "game/battle/ai/AiNames.h"
 #include "game/battle/ship/Autopilot.h"
 #include "game/battle/ship/UI_Battle.h"
@@ -21,6 +22,7 @@
 #include "game/shared/App42Data.h"
 #include "game/shared/Layers.h"
 #include "game/shared/PhotonView.h"
+#include "game/store/AdvertOverlay.h"
 #include "platform/Paths.h"
 
 namespace game {
@@ -99,9 +101,18 @@ std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene, const std::f
   controller.isLevelScene = true;
   auto& screen = scripts.AddComponent<NewUi_Controller>();
   if (auto* ui = scripts.GetComponent<UI_Battle>()) {
-    // One leave dialog on the screen: the battle screen's, which the back key opens too.
+    // One leave dialog on the screen, the battle screen's; the level screen opens it, from
+    // the leave button and the back key, with its advert.
     screen.LeaveTheGame = ui->LeaveTheGame;
     screen.BattleButtons = ui->BattleButtons;
+    ui->readsBackKey = false;
+    if (engine::Transform* leave = canvas.transform().Find("LeaveButton"))
+      if (auto* button = leave->gameObject().GetComponent<engine::Button>()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([s = engine::Ref<NewUi_Controller>(&screen)] {
+          if (s) s->ClickLeaveTheGame();
+        });
+      }
   }
 
   // The level screen: buttons, the rank flags and the failure panel.
@@ -140,6 +151,18 @@ std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene, const std::f
   manager.levelComplete = complete;
   buildLevels(scene, manager, controller);
   manager.ShowChosenLevel();  // the levels exist only now
+
+  // The desktop's adverts, over everything else on the screen.
+  GameObject& adverts = scripts.CreateChild("Adverts");
+  auto& overlay = adverts.AddComponent<AdvertOverlay>();
+  engine::UiLoader advertLoader(uiDirectory);
+  advertLoader.layer = Layers::UI;
+  advertLoader.CollectHandlers(adverts);
+  if (advertLoader.Load("shop/video_overlay.json", canvas)) {
+    engine::UiRefs refs = advertLoader.Refs(canvas);
+    overlay.BindUi(refs);
+  }
+  faults.insert(faults.end(), advertLoader.faults().begin(), advertLoader.faults().end());
 
   if (device.local<BattleSetup>().autopilot) scripts.AddComponent<LevelAutopilot>();
   logFaults(device, faults);
