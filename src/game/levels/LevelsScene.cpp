@@ -1,6 +1,7 @@
 #include "game/levels/LevelsScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/ui/Button.h"
 #include "game/battle/ai/AiNames.h"
 #include "game/battle/ship/Autopilot.h"
@@ -15,6 +16,7 @@
 #include "game/levels/Level_Manager.h"
 #include "game/levels/NewBattleMap.h"
 #include "game/levels/NewUi_Controller.h"
+#include "game/levels/RouteFollower.h"
 #include "game/match/BattleMap.h"
 #include "game/match/PhotonController.h"
 #include "game/scenes/BattleSkeleton.h"
@@ -46,7 +48,22 @@ class LevelAutopilot final : public engine::Component {
   }
 };
 
-// Every level's holder, its goal, its player start and its enemies; index = level number.
+// The waypoints of an enemy's patrol under the level's route object, and the follower that
+// sails the enemy round them.
+void addPatrol(GameObject& enemy, GameObject& route, const LevelEnemy& e) {
+  GameObject& points = route.CreateChild(enemy.name());
+  auto& follower = enemy.AddComponent<RouteFollower>();
+  follower.agent = enemy.GetComponent<engine::NavMeshAgent>();
+  int k = 0;
+  for (const LevelWaypoint& w : e.route) {
+    GameObject& point = points.CreateChild("Waypoint " + std::to_string(++k));
+    point.transform().setPosition({w.x, 0.0f, w.z});
+    follower.waypoints.emplace_back(point.transform());
+  }
+}
+
+// Every level's holder, its goal, its player start, its enemies and their patrol routes;
+// index = level number.
 void buildLevels(engine::Scene& scene, Level_Manager& manager, PhotonController& controller) {
   const LevelLibrary& library = scene.device().local<LevelLibrary>();
   GameObject& all = scene.CreateGameObject("Levels");
@@ -62,16 +79,17 @@ void buildLevels(engine::Scene& scene, Level_Manager& manager, PhotonController&
     spawn.transform().setPosition({level.spawn.x, 0.0f, level.spawn.z});
     spawn.transform().setRotation(engine::Quaternion::Euler(0.0f, level.spawn.heading, 0.0f));
     GameObject& enemies = holder.CreateChild("Enemies");
+    GameObject& route = routes.CreateChild("Route " + std::to_string(level.number));
     int i = 0;
     for (const LevelEnemy& e : level.enemies) {
       ++i;
       GameObject& enemy = e.kind == LevelEnemy::Kind::Ship ? buildEnemyShip(enemies, e, i) : buildSeaCreature(enemies, e, i);
+      if (!e.route.empty()) addPatrol(enemy, route, e);
       goals.MonstersCount.emplace_back(enemy);
     }
     controller.AiShips.emplace_back(enemies.transform());
     if (level.number == LevelPrefs::SelectedLevel()) controller.TutorialSpawnPoint = spawn.transform();
     manager.levels.emplace_back(holder);
-    GameObject& route = routes.CreateChild("Route " + std::to_string(level.number));
     manager.routes.emplace_back(route);
   }
 }

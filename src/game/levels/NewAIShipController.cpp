@@ -8,6 +8,7 @@
 #include "game/levels/FollowPlayer.h"
 #include "game/levels/LevelGoals.h"
 #include "game/levels/NewAI.h"
+#include "game/levels/RouteFollower.h"
 
 namespace game {
 
@@ -39,6 +40,7 @@ void NewAIShipController::destroyShip() {
   engine::Transform& t = transform();
   device().templates().Instantiate(ShipExplosion, t.position(), t.rotation());
   isDestroy = true;
+  if (auto* route = GetComponent<RouteFollower>()) scene().Destroy(*route);
   if (auto* agent = GetComponent<engine::NavMeshAgent>()) scene().Destroy(*agent);
   if (auto* follow = GetComponent<FollowPlayer>()) scene().Destroy(*follow);
   if (auto* captain = GetComponent<NewAI>()) captain->setEnabled(false);
