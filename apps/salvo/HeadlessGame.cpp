@@ -107,8 +107,9 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   // for at once (the ships sail by game time, the other players by real time), and only a
   // long stall is given up on.
   auto next = Clock::now();
-  // The tutorial is played offline: nobody to keep pace with, so its frames run flat out.
-  const bool paced = options.scene != "Tutorial";
+  // The tutorial and the levels are played offline: nobody to keep pace with, so their
+  // frames run flat out.
+  const bool paced = options.scene != "Tutorial" && !level;
   for (int i = 0; i < frames;) {
     auto now = Clock::now();
     if (paced && now < next) {

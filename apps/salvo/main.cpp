@@ -14,6 +14,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/UiDump.h"
 #include "game/levels/LevelPrefs.h"
+#include "game/levels/LevelsScene.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
 #include "game/scenes/TeamBattleScene.h"
@@ -66,7 +67,10 @@ int main(int argc, char** argv) {
   app.add_option("--scuttle-at", scuttleAt, "headless: the local ship runs aground this many seconds into the run (testing)")
       ->check(CLI::PositiveNumber);
   app.add_option("--relay", options.relay, "the room relay, HOST:PORT (default: the settings', else one started here)");
-  app.add_option("--seconds", seconds, "headless: how long to play")->check(CLI::PositiveNumber)->capture_default_str();
+  CLI::Option* secondsOption =
+      app.add_option("--seconds", seconds, "headless: how long to play (a level: 600 game seconds, played flat out)")
+          ->check(CLI::PositiveNumber)
+          ->capture_default_str();
   app.add_flag("--autopilot", autopilot, "a captain sails and fires the local ship");
   app.add_option("--report", report, "headless: write what this device knows of the battle as JSON at the end");
   app.add_option("--report-at", reportAt, "headless: take the report when the server time reaches this many seconds");
@@ -151,6 +155,8 @@ int main(int argc, char** argv) {
 
   if (headless) {
     device.local<game::BattleSetup>() = setup;
+    // The last levels take the scripted player minutes of game time; offline, they pass in seconds.
+    if (sceneName == game::kLevelsScene && secondsOption->count() == 0) seconds = 600.0f;
     engine::Screen::of(device) = {screenWidth, screenHeight};
     return salvo::runHeadless(device,
                               {.seconds = seconds, .autopilot = autopilot, .report = report, .reportAt = reportAt,

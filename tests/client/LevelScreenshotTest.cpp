@@ -105,5 +105,29 @@ TEST_F(LevelScreenshot, TheLevelChooserShowsTheFirstLevelOpenAndTheRestLocked) {
   }
 }
 
+TEST_F(LevelScreenshot, ChoosingALevelShowsAnAdvertOverItThatGoesAfterItsSeconds) {
+  ASSERT_EQ(run({"prefs", "set", "--int", "Tutorial", "1"}), 0);
+  const std::string advert = (dir / "advert.png").string(), after = (dir / "after.png").string();
+  std::ofstream(dir / "script.jsonl") << R"({"after": 1, "click": "MainMenu/Canvas/MenuAnimator/ClickBattle"}
+{"after": 2.5, "click": "MainMenu/Canvas/ChoseBattleAnimator/ClickLevels"}
+{"after": 1.5, "click": "MainMenu/Canvas/LevelSelectionAnimator/Levels/Level 1"}
+{"after": 1.5, "screenshot": ")" + advert + R"("}
+{"after": 5, "screenshot": ")" + after + R"("}
+{"quit": true}
+)";
+  ASSERT_EQ(run({"--ui-script", (dir / "script.jsonl").string(), "--log-level", "warn"}), 0);
+  Picture shown = Picture::load(advert);
+  ASSERT_GT(shown.width, 0);
+  const int all = shown.width * shown.height;
+  // The overlay's night blue covers the level.
+  const int night = shown.count(0, 0, shown.width, shown.height, [](engine::Color c) { return brightness(c) < 0.12f; });
+  EXPECT_GT(night, all * 3 / 4) << "the advert over the level";
+  Picture gone = Picture::load(after);
+  ASSERT_GT(gone.width, 0);
+  engine::Color sea = gone.average(0, gone.height * 7 / 10, gone.width / 4, gone.height * 8 / 10);
+  EXPECT_GT(sea.b, sea.r) << "the level's sea once the advert is over";
+  EXPECT_LT(gone.count(0, 0, gone.width, gone.height, [](engine::Color c) { return brightness(c) < 0.12f; }), all / 4);
+}
+
 }  // namespace
 }  // namespace clienttest

@@ -17,6 +17,7 @@ void FollowPlayer::Update() {
   if (!Player || device().time().time < startAt_) return;
   const Vector3 player = Player->position();
   const float d = Vector3::Distance(transform().position(), player);
+  chasing_ = d < kChase;
   if (d < kChase && !isNear && enemy) {
     enemy->SetDestination(player);
     pathReset_ = false;

@@ -1,7 +1,8 @@
 #pragma once
 // An enemy ship closing in on the player: five seconds after the level starts it sails at
 // the player once within 250 units, and within 150 it stops, turns to face the player and
-// starts its captain, which fires from then on. A ship that came near stays there.
+// starts its captain, which fires from then on. A ship that came near stays there. While it
+// is not closing in, a ship with a route patrols it (RouteFollower).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
@@ -19,12 +20,16 @@ class FollowPlayer final : public engine::Component {
   engine::Ref<engine::NavMeshAgent> enemy;
   bool isNear = false;
 
+  // Closing in on the player (or near it): the patrol waits meanwhile.
+  bool chasing() const { return isNear || chasing_; }
+
   void Start() override;
   void Update() override;
 
  private:
   double startAt_ = 0.0;
   bool pathReset_ = false;
+  bool chasing_ = false;
 };
 
 }  // namespace game

@@ -70,6 +70,18 @@ engine::Result<std::vector<LevelDefinition>> loadLevels(const std::filesystem::p
                 read(e, "takeDamage", enemy.takeDamage) && read(e, "DamageReward", enemy.DamageReward) &&
                 read(e, "size", enemy.size);
       if (!ok) return engine::Error{fault(file, level.number, "an enemy's figures must be numbers")};
+      if (const auto r = e.find("route"); r != e.end()) {
+        if (enemy.kind != LevelEnemy::Kind::Ship)
+          return engine::Error{fault(file, level.number, "only ships sail a \"route\"")};
+        if (!r->is_array() || r->size() < 2)
+          return engine::Error{fault(file, level.number, "a \"route\" lists two waypoints or more")};
+        for (const json& w : *r) {
+          LevelWaypoint point;
+          if (!w.is_object() || !w.contains("x") || !w.contains("z") || !read(w, "x", point.x) || !read(w, "z", point.z))
+            return engine::Error{fault(file, level.number, "every waypoint of a \"route\" is {x, z}")};
+          enemy.route.push_back(point);
+        }
+      }
       if (enemy.health <= 0 || enemy.heatlh <= 0 || enemy.takeDamage <= 0 || enemy.volley < 1 || enemy.size <= 0.0f)
         return engine::Error{fault(file, level.number, "an enemy needs health, per-hit damage, volley and size above 0")};
       level.enemies.push_back(enemy);

@@ -11,6 +11,10 @@
 
 namespace game {
 
+struct LevelWaypoint {
+  float x = 0.0f, z = 0.0f;
+};
+
 struct LevelEnemy {
   enum class Kind { Ship, Creature };
   Kind kind = Kind::Ship;
@@ -22,6 +26,8 @@ struct LevelEnemy {
   float range = 240.0f;
   int volley = 1;
   float speed = 6.0f;
+  // Ships: the patrol sailed round while the player is not near; none, or two points or more.
+  std::vector<LevelWaypoint> route;
   // Creatures: health, health lost per cannonball, gold per long-range hit, size.
   int heatlh = 30;
   int takeDamage = 10;

@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Animator.h"
+#include "game/battle/ship/GuiFollow.h"
 #include "game/battle/ship/ShipModel.h"
 #include "game/battle/ship/ShipTemplates.h"
 #include "game/battle/weapons/Gun.h"
@@ -88,9 +89,11 @@ GameObject& buildEnemyShip(GameObject& holder, const LevelEnemy& e, int index) {
   // The hull and the battery hang two levels below the controller, where hits look for it.
   GameObject& body = root.CreateChild("Ship");
   GameObject& model = body.CreateChild("Model");
-  float height = 3.0f, beam = 8.0f, length = 30.0f, draft = 2.0f;
+  float height = 3.0f, beam = 8.0f, length = 30.0f, draft = 2.0f, mast = 12.0f;
   if (c) {
-    for (const ShipModel::Part& part : shipModelOf(device, *c).parts) addLook(model, part.name.c_str(), part.mesh, part.material);
+    const ShipModel& look = shipModelOf(device, *c);
+    for (const ShipModel::Part& part : look.parts) addLook(model, part.name.c_str(), part.mesh, part.material);
+    mast = look.mastHeight;
     height = c->height;
     beam = c->beam;
     length = c->length;
@@ -123,6 +126,12 @@ GameObject& buildEnemyShip(GameObject& holder, const LevelEnemy& e, int index) {
   GameObject& target = root.CreateChild("TargetPoint");
   target.setTag("TargetPoint");
   target.transform().setLocalPosition({0.0f, height * 0.5f, 0.0f});
+
+  // The floating health bar of a battle ship over it, with no name.
+  GameObject& plateAnchor = root.CreateChild("PlatePoint");
+  plateAnchor.transform().setLocalPosition({0.0f, mast + 2.0f, 0.0f});
+  auto& plate = root.AddComponent<GuiFollow>();
+  plate.ParentP = &plateAnchor.transform();
 
   auto& controller = root.AddComponent<NewAIShipController>();
   controller.curentHealth = e.health;

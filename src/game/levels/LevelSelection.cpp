@@ -6,6 +6,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/UiLoader.h"
+#include "game/levels/LevelAdverts.h"
 #include "game/levels/LevelPrefs.h"
 #include "game/levels/LevelsScene.h"
 #include "game/menu/MainMenu.h"
@@ -55,6 +56,7 @@ void LevelSelection::LoadSelectedLevel(int lvlno) {
     if (auto* menu = GetComponent<MainMenu>()) menu->ShowInfo("Level " + std::to_string(lvlno) + " is still locked.", 3.0f);
     return;
   }
+  showInterstitial(device(), "level chosen");
   LevelPrefs::setSelectedLevel(lvlno);
   App42Data::GAME_TYPE() = GameType::FreeForAll;
   if (!device().scenes().LoadScene(kLevelsScene)) engine::Debug::LogWarning("no \"{}\" scene in this build", kLevelsScene);

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "game/battle/ship/LevelsMode.h"
+#include "game/levels/LevelAdverts.h"
 #include "game/levels/LevelGoals.h"
 #include "game/levels/LevelPrefs.h"
 #include "game/shared/SceneInstance.h"
@@ -49,6 +50,7 @@ void Level_Manager::Update() {
 
 engine::Co Level_Manager::showPanel() {
   co_await engine::waitSeconds(kPanelDelay);
+  showInterstitial(device(), "level complete");
   if (levelComplete) levelComplete->SetActive(true);
   endState_ = 2;
 }

@@ -1,6 +1,8 @@
 #include "game/levels/LevelsScene.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "engine/ui/Button.h"
 #include "game/battle/ai/AiNames.h"
 #include "game/battle/ship/Autopilot.h"
 #include "game/battle/ship/UI_Battle.h"
@@ -14,6 +16,7 @@
 #include "game/levels/Level_Manager.h"
 #include "game/levels/NewBattleMap.h"
 #include "game/levels/NewUi_Controller.h"
+#include "game/levels/RouteFollower.h"
 #include "game/match/BattleMap.h"
 #include "game/match/PhotonController.h"
 #include "game/scenes/BattleSkeleton.h"
@@ -21,6 +24,7 @@
 #include "game/shared/App42Data.h"
 #include "game/shared/Layers.h"
 #include "game/shared/PhotonView.h"
+#include "game/store/AdvertOverlay.h"
 #include "platform/Paths.h"
 
 namespace game {
@@ -28,16 +32,38 @@ namespace {
 
 using engine::GameObject;
 
-// Puts the scripted captain on the local ship once it exists.
+// Puts the scripted captain on the local ship once it exists. It keeps its distance: a
+// creature or a stronger ship run into sinks the ship.
 class LevelAutopilot final : public engine::Component {
  public:
+  static constexpr float kStandOff = 80.0f;
+  static constexpr float kDecisionSeconds = 1.2f;
+
   void Update() override {
     GameObject* my = App42Data::MY_SHIP().get();
-    if (my && !my->GetComponent<Autopilot>()) my->AddComponent<Autopilot>();
+    if (!my || my->GetComponent<Autopilot>()) return;
+    auto& pilot = my->AddComponent<Autopilot>();
+    pilot.standOff = kStandOff;
+    pilot.decisionSeconds = kDecisionSeconds;
   }
 };
 
-// Every level's holder, its goal, its player start and its enemies; index = level number.
+// The waypoints of an enemy's patrol under the level's route object, and the follower that
+// sails the enemy round them.
+void addPatrol(GameObject& enemy, GameObject& route, const LevelEnemy& e) {
+  GameObject& points = route.CreateChild(enemy.name());
+  auto& follower = enemy.AddComponent<RouteFollower>();
+  follower.agent = enemy.GetComponent<engine::NavMeshAgent>();
+  int k = 0;
+  for (const LevelWaypoint& w : e.route) {
+    GameObject& point = points.CreateChild("Waypoint " + std::to_string(++k));
+    point.transform().setPosition({w.x, 0.0f, w.z});
+    follower.waypoints.emplace_back(point.transform());
+  }
+}
+
+// Every level's holder, its goal, its player start, its enemies and their patrol routes;
+// index = level number.
 void buildLevels(engine::Scene& scene, Level_Manager& manager, PhotonController& controller) {
   const LevelLibrary& library = scene.device().local<LevelLibrary>();
   GameObject& all = scene.CreateGameObject("Levels");
@@ -53,16 +79,17 @@ void buildLevels(engine::Scene& scene, Level_Manager& manager, PhotonController&
     spawn.transform().setPosition({level.spawn.x, 0.0f, level.spawn.z});
     spawn.transform().setRotation(engine::Quaternion::Euler(0.0f, level.spawn.heading, 0.0f));
     GameObject& enemies = holder.CreateChild("Enemies");
+    GameObject& route = routes.CreateChild("Route " + std::to_string(level.number));
     int i = 0;
     for (const LevelEnemy& e : level.enemies) {
       ++i;
       GameObject& enemy = e.kind == LevelEnemy::Kind::Ship ? buildEnemyShip(enemies, e, i) : buildSeaCreature(enemies, e, i);
+      if (!e.route.empty()) addPatrol(enemy, route, e);
       goals.MonstersCount.emplace_back(enemy);
     }
     controller.AiShips.emplace_back(enemies.transform());
     if (level.number == LevelPrefs::SelectedLevel()) controller.TutorialSpawnPoint = spawn.transform();
     manager.levels.emplace_back(holder);
-    GameObject& route = routes.CreateChild("Route " + std::to_string(level.number));
     manager.routes.emplace_back(route);
   }
 }
@@ -92,9 +119,18 @@ std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene, const std::f
   controller.isLevelScene = true;
   auto& screen = scripts.AddComponent<NewUi_Controller>();
   if (auto* ui = scripts.GetComponent<UI_Battle>()) {
-    // One leave dialog on the screen: the battle screen's, which the back key opens too.
+    // One leave dialog on the screen, the battle screen's; the level screen opens it, from
+    // the leave button and the back key, with its advert.
     screen.LeaveTheGame = ui->LeaveTheGame;
     screen.BattleButtons = ui->BattleButtons;
+    ui->readsBackKey = false;
+    if (engine::Transform* leave = canvas.transform().Find("LeaveButton"))
+      if (auto* button = leave->gameObject().GetComponent<engine::Button>()) {
+        button->onClick.RemoveAllListeners();
+        button->onClick.AddListener([s = engine::Ref<NewUi_Controller>(&screen)] {
+          if (s) s->ClickLeaveTheGame();
+        });
+      }
   }
 
   // The level screen: buttons, the rank flags and the failure panel.
@@ -133,6 +169,18 @@ std::vector<engine::UiFault> buildLevelsScene(engine::Scene& scene, const std::f
   manager.levelComplete = complete;
   buildLevels(scene, manager, controller);
   manager.ShowChosenLevel();  // the levels exist only now
+
+  // The desktop's adverts, over everything else on the screen.
+  GameObject& adverts = scripts.CreateChild("Adverts");
+  auto& overlay = adverts.AddComponent<AdvertOverlay>();
+  engine::UiLoader advertLoader(uiDirectory);
+  advertLoader.layer = Layers::UI;
+  advertLoader.CollectHandlers(adverts);
+  if (advertLoader.Load("shop/video_overlay.json", canvas)) {
+    engine::UiRefs refs = advertLoader.Refs(canvas);
+    overlay.BindUi(refs);
+  }
+  faults.insert(faults.end(), advertLoader.faults().begin(), advertLoader.faults().end());
 
   if (device.local<BattleSetup>().autopilot) scripts.AddComponent<LevelAutopilot>();
   logFaults(device, faults);

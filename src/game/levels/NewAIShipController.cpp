@@ -4,14 +4,20 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/nav/NavMeshAgent.h"
+#include "game/battle/ship/GuiFollow.h"
 #include "game/levels/FollowPlayer.h"
 #include "game/levels/LevelGoals.h"
 #include "game/levels/NewAI.h"
+#include "game/levels/RouteFollower.h"
 
 namespace game {
 
 void NewAIShipController::Start() {
   fullHealth_ = std::max(curentHealth, 1);
+  if (GuiFollow* plate = GetComponent<GuiFollow>()) {
+    HealthBar = plate->HealthBar;
+    if (plate->PlayerNameTxt) plate->PlayerNameTxt->setText("");
+  }
   if (HealthBar) HealthBar->setFillAmount(1.0f);
 }
 
@@ -34,12 +40,13 @@ void NewAIShipController::destroyShip() {
   engine::Transform& t = transform();
   device().templates().Instantiate(ShipExplosion, t.position(), t.rotation());
   isDestroy = true;
+  if (auto* route = GetComponent<RouteFollower>()) scene().Destroy(*route);
   if (auto* agent = GetComponent<engine::NavMeshAgent>()) scene().Destroy(*agent);
   if (auto* follow = GetComponent<FollowPlayer>()) scene().Destroy(*follow);
   if (auto* captain = GetComponent<NewAI>()) captain->setEnabled(false);
   // A sunk ship is nobody's target any more, and its plate goes with it.
   if (engine::Transform* point = t.Find("TargetPoint")) scene().Destroy(point->gameObject());
-  if (HealthBar) scene().Destroy(HealthBar->gameObject());
+  if (auto* plate = GetComponent<GuiFollow>()) scene().Destroy(*plate);
 }
 
 void NewAIShipController::Update() {

@@ -1,7 +1,8 @@
 #pragma once
 // A levels-mode enemy ship: a local scene object, not networked. Every hit takes the damage
-// it carries and updates its bar; at 0 it is counted off the level's goal (once), explodes, stops
-// chasing and firing, and sinks 0.02 units a frame.
+// it carries and updates the health bar of its floating plate; at 0 it is counted off the
+// level's goal (once), explodes, stops chasing and firing, loses its plate, and sinks 0.02
+// units a frame.
 #include <string>
 
 #include "engine/core/Component.h"

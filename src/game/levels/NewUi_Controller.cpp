@@ -5,6 +5,8 @@
 #include "engine/ui/UiLoader.h"
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/ChooseAttack.h"
+#include "engine/input/Input.h"
+#include "game/levels/LevelAdverts.h"
 #include "game/levels/LevelsScene.h"
 #include "game/shared/PhotonNetwork.h"
 
@@ -14,7 +16,13 @@ void NewUi_Controller::click() {
   if (auto* ui = GetComponent<UI_Battle>(); ui && ui->ClickButtonSound) ui->ClickButtonSound->Play();
 }
 
+void NewUi_Controller::Update() {
+  // The device's back key works like the leave button.
+  if (engine::Input::of(device()).GetKeyDown(engine::KeyCode::Escape)) ClickLeaveTheGame();
+}
+
 void NewUi_Controller::ClickLeaveTheGame() {
+  showInterstitial(device(), "leave dialog");
   click();
   if (LeaveTheGame) LeaveTheGame->SetActive(!LeaveTheGame->activeSelf());
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The level scene's screen: the leave dialog (the back key opens it too), restart, home and
-// the ammunition buttons (harpoons or cannonballs for the deck battery).
+// The level scene's screen: the leave dialog (the back key opens it too; an interstitial
+// advert comes with each press), restart, home and the ammunition buttons (harpoons or
+// cannonballs for the deck battery).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "engine/ui/UiHandlers.h"
@@ -23,6 +24,7 @@ class NewUi_Controller final : public engine::Component, public engine::UiBindab
   void SetHarpoon();
   void RemoveHarpoon();
 
+  void Update() override;
   void RegisterUiHandlers(engine::UiHandlerTable& h) override;
   void BindUi(engine::UiRefs& refs) override;
 

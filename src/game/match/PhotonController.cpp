@@ -14,6 +14,7 @@
 #include "game/battle/ship/UI_Battle.h"
 #include "game/battle/weapons/Gun.h"
 #include "game/levels/FollowPlayer.h"
+#include "game/levels/LevelAdverts.h"
 #include "game/match/AiShipTable.h"
 #include "game/match/BattleMap.h"
 #include "game/match/PingCheck.h"
@@ -189,6 +190,7 @@ void PhotonController::rePlacement() {
   if (isLevelScene) {
     if (levelfail) levelfail->SetActive(true);
     PhotonNetwork::ins().Disconnect();
+    showInterstitial(device(), "level failed");
     return;
   }
   if (isTutorialScene) {

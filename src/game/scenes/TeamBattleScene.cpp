@@ -19,6 +19,7 @@
 #include "game/scenes/BattleSkeleton.h"
 #include "game/shared/App42Data.h"
 #include "game/shared/PhotonView.h"
+#include "game/tutorial/Tips.h"
 
 namespace game {
 namespace {
@@ -58,7 +59,8 @@ void buildTeamBattleScene(engine::Scene& scene) {
   buildTeamList(scripts, ui);
   engine::GameObject& status = addScreenText(*skeleton.canvas, "PhotonMsgPanel", "PhotonMsg", {0, -200});
   addScreenText(*skeleton.canvas, "MyNamePanel", "MyName", {0, -40});
-  addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  engine::GameObject& tips = addScreenText(*skeleton.canvas, "TipsPanel", "TipsTxt", {0, -320});
+  scripts.AddComponent<Tips>().TipsTxt = tips.GetComponent<engine::Text>();
   auto& controller = scripts.AddComponent<PhotonTeam>();
   controller.NumberOfPlayers = team.players;
   controller.FillStepSeconds = team.fillStepSeconds;

@@ -7,6 +7,7 @@ namespace platform {
 DesktopAdverts::DesktopAdverts(float seconds) : seconds_(std::clamp(seconds, 0.0f, kMaxSeconds)) {}
 
 void DesktopAdverts::ShowRewardedVideo(RewardedDone done) {
+  ++rewardedAsked_;
   // One advert at a time: a second request while one plays is answered as not watched.
   if (showing_) {
     if (done) done(false, kAdvertiser);
@@ -17,6 +18,7 @@ void DesktopAdverts::ShowRewardedVideo(RewardedDone done) {
 }
 
 void DesktopAdverts::ShowInterstitial(std::function<void()> closed) {
+  ++interstitialsAsked_;
   if (showing_) {
     if (closed) closed();
     return;

@@ -28,6 +28,9 @@ class DesktopAdverts final : public AdvertisingService {
   void ShowInterstitial(std::function<void()> closed) override;
 
   const std::optional<Showing>& showing() const { return showing_; }
+  // What the game asked for so far, shown or refused (support and tests read it).
+  int rewardedAsked() const { return rewardedAsked_; }
+  int interstitialsAsked() const { return interstitialsAsked_; }
   // Runs the countdown; at zero the advert ends, watched to the end.
   void Advance(float seconds);
   // The player closes the advert before its end.
@@ -37,6 +40,8 @@ class DesktopAdverts final : public AdvertisingService {
   void finish(bool completed);
 
   float seconds_;
+  int rewardedAsked_ = 0;
+  int interstitialsAsked_ = 0;
   std::optional<Showing> showing_;
   RewardedDone rewardedDone_;
   std::function<void()> interstitialDone_;

@@ -23,6 +23,7 @@
 #include "game/shared/PhotonNetwork.h"
 #include "game/shared/PhotonView.h"
 #include "game/shared/SceneInstance.h"
+#include "game/tutorial/Tips.h"
 #include "platform/Paths.h"
 #include "support/SimWorld.h"
 
@@ -198,6 +199,30 @@ TEST_F(TeamBattleSimTest, TwoPlayersAndAiFillTheListAndEveryDeviceHoldsTheSameTe
 
 // The start counter runs each time an addition brings the list to exactly its size: not for
 // an addition past it, again after the list shrank and filled up once more.
+TEST_F(TeamBattleSimTest, TheTipLineShowsTheNextTipWhileConnectingAndGoesWhenTheRoomIsJoined) {
+  Device& a = world.addDevice("a", {.latency = 0.2}, 0.0, [join = player("ANNE", "Etruscan", 4)](Device& d) {
+    SecurePlayerPrefs::Set(keys::tipIndex, 6);
+    join(d);
+  });
+  auto tipLine = [&]() -> GameObject* {
+    Device::Scope scope(a);
+    return GameObject::Find("TipsTxt");
+  };
+  world.run(0.2f);
+  ASSERT_FALSE(a.local<PhotonNetwork>().inRoom()) << "still connecting";
+  GameObject* line = tipLine();
+  ASSERT_NE(line, nullptr);
+  EXPECT_EQ(line->GetComponent<Text>()->text(), Tips::kTips[6]);
+  const int next = [&] {
+    Device::Scope scope(a);
+    return SecurePlayerPrefs::Get(keys::tipIndex);
+  }();
+  EXPECT_EQ(next, 0) << "after the last tip the next load shows the first again";
+  ASSERT_TRUE(world.runUntil([&] { return a.local<PhotonNetwork>().inRoom(); }, 10));
+  world.run(0.1f);
+  EXPECT_FALSE(line->activeSelf()) << "hidden once the room is joined";
+}
+
 TEST_F(TeamBattleSimTest, EveryAdditionThatFillsTheListExactlyStartsACounter) {
   Device& a = world.addDevice("a", {.latency = 0.04}, 0.0, [](Device& d) {
     registerGameContent(d, platform::contentDirectory(platform::processEnvironment()));

@@ -88,3 +88,34 @@ TEST(Autopilot, FliesAgainEachTimeTheShipIsHiddenAndBroughtBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// Where running into something sinks the ship (the levels), the pilot keeps its distance:
+// it sails round its target and clear of another one lying across its way, and keeps firing.
+TEST(Autopilot, WithAStandOffItSailsRoundItsTargetClearOfEverythingAndFires) {
+  hud_test::HudDevice d;
+  ShipController& ship = d.playerShip();
+  d.on([&] {
+    ship.setSpeed(10.0f);
+    ship.setRotationSpeed(7.0f);
+  });
+  engine::GameObject& inTheWay = target(d, {0, 0, 150});
+  engine::GameObject& aimedAt = target(d, {20, 0, 260});
+  auto& pilot = *d.on([&] { return &ship.gameObject().AddComponent<Autopilot>(); });
+  pilot.standOff = 80.0f;
+  pilot.decisionSeconds = 1.2f;
+  float nearest = 1e9f;
+  for (int i = 0; i < 60 * 90; ++i) {
+    d.frames(1);
+    const Vector3 here = ship.transform().position();
+    for (engine::GameObject* o : {&aimedAt, &inTheWay})
+      nearest = std::min(nearest, std::hypot(here.x - o->transform().position().x, here.z - o->transform().position().z));
+  }
+  EXPECT_GT(nearest, 30.0f) << "never near enough to run into either";
+  EXPECT_GE(d.log->longAims.size(), 5u) << "firing all along";
+  const Vector3 here = ship.transform().position();
+  EXPECT_LT(std::hypot(here.x, here.z - 200.0f), 250.0f) << "still round the targets, not sailing away";
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/nav/NavMeshAgent.h"
+#include "game/battle/ship/GuiFollow.h"
 #include "game/battle/weapons/GunRPC.h"
 #include "game/levels/FollowPlayer.h"
 #include "game/levels/LevelEnemies.h"
@@ -71,6 +72,29 @@ TEST_F(EnemiesTest, ASunkShipIsCountedOffOnceHoweverOftenItIsHitAfterwards) {
   d.frames(10);
   EXPECT_EQ(left(), 1) << "hits after the sinking count nothing off";
   EXPECT_NEAR(ship->transform().position().y, y - 10 * NewAIShipController::kSinkPerFrame, 0.05f);
+}
+
+TEST_F(EnemiesTest, AnEnemyShipsFloatingPlateShowsItsHealthAndGoesWhenItSinks) {
+  ShipController& me = d.ship("Etruscan", {0, 0, 0}, 0);
+  LevelEnemy e;
+  e.z = 150;
+  e.health = 40;
+  auto* ship = d.on([&] { return buildEnemyShip(*holder, e, 1).GetComponent<NewAIShipController>(); });
+  d.frames(2);
+  auto* plate = ship->GetComponent<GuiFollow>();
+  ASSERT_NE(plate, nullptr);
+  ASSERT_TRUE(plate->HealthBar);
+  EXPECT_EQ(ship->HealthBar.get(), plate->HealthBar.get()) << "the bar the hits fill is the plate's";
+  engine::Ref<engine::GameObject> shown = &plate->guiGraph->gameObject();
+  EXPECT_EQ(shown->transform().parent(), &d.skeleton.canvas->transform()) << "on the battle screen";
+  EXPECT_FLOAT_EQ(plate->HealthBar->fillAmount(), 1.0f);
+  shootFrom(me, {0, 1, 150}, 10);
+  EXPECT_FLOAT_EQ(plate->HealthBar->fillAmount(), 0.75f);
+  shootFrom(me, {0, 1, 150}, 30);
+  EXPECT_TRUE(ship->isDestroy);
+  d.frames(1);
+  EXPECT_EQ(ship->GetComponent<GuiFollow>(), nullptr);
+  EXPECT_FALSE(shown) << "the plate goes with the sinking";
 }
 
 TEST_F(EnemiesTest, ACreatureDiesOnceAndLeavesWithItsHolderThreeSecondsLater) {

@@ -126,6 +126,9 @@ TEST(LevelFileTest, BadFilesAreRefusedWithTheLevelAndField) {
       {R"({"levels": [{"enemies": [{"kind": "ship"}]}, {"enemies": [{"kind": "kraken"}]}]})", "level 2: every enemy needs"},
       {R"({"levels": [{"enemies": [{"kind": "creature", "heatlh": "lots"}]}]})", "must be numbers"},
       {R"({"levels": [{"enemies": [{"kind": "creature", "takeDamage": 0}]}]})", "above 0"},
+      {R"({"levels": [{"enemies": [{"kind": "creature", "route": [{"x": 1, "z": 2}, {"x": 3, "z": 4}]}]}]})", "only ships"},
+      {R"({"levels": [{"enemies": [{"kind": "ship", "route": [{"x": 1, "z": 2}]}]}]})", "two waypoints or more"},
+      {R"({"levels": [{"enemies": [{"kind": "ship", "route": [{"x": 1, "z": 2}, {"x": 3}]}]}]})", "is {x, z}"},
   };
   prefs_test::TempDir dir;
   for (const Case& c : cases) {

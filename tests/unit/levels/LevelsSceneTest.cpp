@@ -4,6 +4,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneManager.h"
+#include "engine/nav/NavMeshAgent.h"
+#include "game/battle/ship/ShipController.h"
 #include "game/battle/ship/LevelsMode.h"
 #include "game/battle/weapons/ChooseAttack.h"
 #include "game/levels/LevelComplete.h"
@@ -11,7 +13,11 @@
 #include "game/levels/LevelPrefs.h"
 #include "game/levels/Level_Manager.h"
 #include "game/levels/LevelsScene.h"
+#include "game/levels/FollowPlayer.h"
+#include "game/levels/NewAIShipController.h"
 #include "game/levels/NewUi_Controller.h"
+#include "game/levels/RouteFollower.h"
+#include "game/shared/App42Data.h"
 #include "game/menu/PlayerStats.h"
 #include "game/scenes/GameContent.h"
 #include "game/shared/PhotonNetwork.h"
@@ -112,4 +118,50 @@ TEST_F(LevelsSceneTest, NextAfterTheLastLevelGoesHome) {
   EXPECT_FALSE(device.local<PhotonNetwork>().inRoom()) << "the offline room is left";
   engine::Device::Scope s(device);
   EXPECT_EQ(LevelPrefs::SelectedLevel(), 9);
+}
+
+TEST_F(LevelsSceneTest, AShipWithARoutePatrolsItUntilThePlayerComesNearAndLosesItsFollowerWhenSunk) {
+  play(5);
+  engine::GameObject* ship = find("Levels", "Level 5/Enemies/EnemyShip 1");
+  ASSERT_NE(ship, nullptr);
+  auto* route = ship->GetComponent<RouteFollower>();
+  ASSERT_NE(route, nullptr);
+  ASSERT_EQ(route->waypoints.size(), 3u);
+  EXPECT_NE(find("Routes", "Route 5/EnemyShip 1/Waypoint 3"), nullptr) << "the waypoints live under the level's route";
+  EXPECT_EQ(find("Levels", "Level 5/Enemies/EnemyShip 2")->GetComponent<RouteFollower>(), nullptr) << "no route, no patrol";
+
+  // The player's ship, far off at its start, is kept there while the patrol sails round.
+  engine::GameObject* my = App42Data::of(device).MY_SHIP.get();
+  ASSERT_NE(my, nullptr);
+  auto hold = [&] {
+    engine::Device::Scope s(device);
+    if (auto* c = my->GetComponent<ShipController>()) c->setSpeed(0.0f);
+  };
+  std::vector<int> reached;
+  for (int i = 0; i < 60 * 80 && reached.size() < 3; ++i) {
+    hold();
+    device.step();
+    if (reached.empty() || reached.back() != route->reached())
+      if (route->reached() >= 0) reached.push_back(route->reached());
+  }
+  EXPECT_EQ(reached, (std::vector<int>{0, 1, 2})) << "the waypoints in turn";
+
+  // The player comes near: the ship leaves its route for the player.
+  {
+    engine::Device::Scope s(device);
+    my->transform().setPosition(ship->transform().position() + engine::Vector3(0, 0, 200));
+  }
+  seconds(1.0f);
+  auto* follow = ship->GetComponent<FollowPlayer>();
+  ASSERT_NE(follow, nullptr);
+  EXPECT_TRUE(follow->chasing());
+  auto* agent = ship->GetComponent<engine::NavMeshAgent>();
+  EXPECT_LT(engine::Vector3::Distance(agent->destination(), my->transform().position()), 30.0f) << "sailing for the player";
+
+  {
+    engine::Device::Scope s(device);
+    ship->GetComponent<NewAIShipController>()->ApplyDamage(1000);
+  }
+  device.step();
+  EXPECT_EQ(ship->GetComponent<RouteFollower>(), nullptr) << "the route follower goes with the sinking";
 }

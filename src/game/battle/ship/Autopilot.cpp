@@ -4,12 +4,14 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Random.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/Navigation.h"
 #include "engine/physics/Physics.h"
 #include "game/battle/ai/TargetChoice.h"
 #include "game/battle/ship/HUDController.h"
 #include "game/battle/ship/MyCamera.h"
 #include "game/battle/ship/ShipController.h"
+#include "game/battle/ship/Steering.h"
 #include "game/battle/weapons/Gun.h"
 #include "game/shared/Layers.h"
 
@@ -29,6 +31,19 @@ constexpr float kDeckReach = 1.2f;  // beyond range the shot still goes as far a
 constexpr float kCornerReach = 80.0f;
 
 float horizontalDistance(Vector3 a, Vector3 b) { return std::hypot(a.x - b.x, a.z - b.z); }
+
+// Sailing round a target: a course is sailed ahead for a few seconds, turn included, and
+// must keep this far from anything else afloat.
+constexpr float kCourseLength = 200.0f;  // how far off the steering point is put
+constexpr float kCourseSeconds = 10.0f;
+constexpr float kCourseDelay = 1.0f;  // a new steering point is taken up a second after it is sent
+constexpr float kCourseTick = 0.25f;
+constexpr float kClearance = 35.0f;
+constexpr int kCourseStep = 15;  // degrees between the courses tried
+constexpr float kSameCourse = 0.87f;  // about 30 degrees apart at most
+constexpr float kKeepCourse = 8.0f;   // the clearance the course taken last is worth
+// A target is kept while it is no farther than this many stand-off distances.
+constexpr float kKeepTarget = 2.5f;
 
 // Where on the water the camera on `place` looks, as a distance from `from`; infinite when
 // it looks at the sky.
@@ -54,7 +69,7 @@ engine::Co Autopilot::run() {
     auto* ship = GetComponent<ShipController>();
     auto* hud = GetComponent<HUDController>();
     if (ship && gameObject().activeInHierarchy() && !ship->isDestroy) {
-      if (engine::Transform* found = nearestTargetPoint(transform())) {
+      if (engine::Transform* found = chooseTarget()) {
         engine::Ref<engine::Transform> target = found;
         steer(*ship, *found);
         const char* button = nullptr;
@@ -81,9 +96,25 @@ engine::Co Autopilot::run() {
   }
 }
 
+engine::Transform* Autopilot::chooseTarget() {
+  engine::Transform* nearest = nearestTargetPoint(transform());
+  if (standOff <= 0.0f) return nearest;
+  // Circling one enemy until it is gone sinks it sooner than turning to whichever is nearest.
+  engine::Transform* kept = target_.get();
+  const bool keep = kept && kept->gameObject().activeInHierarchy() &&
+                    Vector3::Distance(transform().position(), kept->position()) < kKeepTarget * standOff;
+  if (!keep) target_ = nearest;
+  return target_.get();
+}
+
 void Autopilot::steer(ShipController& ship, engine::Transform& target) {
   engine::Transform& t = transform();
   Vector3 here = t.position();
+  if (standOff > 0.0f) {
+    const Vector3 goal = roundTarget(ship, target);
+    ship.StartShipRotation({goal.x, 0.0f, goal.z});
+    return;
+  }
   Vector3 goal = target.position();
   // Close in, but keep a broadside's distance; round the land on the sea's shortest path.
   if (Vector3::Distance(here, goal) < 60.0f) goal = sidestep(t, goal);
@@ -101,6 +132,71 @@ Vector3 Autopilot::aroundLand(Vector3 here, Vector3 goal) {
   for (std::size_t i = 1; i < corners_.size(); ++i)
     if (horizontalDistance(corners_[i], here) >= kCornerReach || i + 1 == corners_.size()) return corners_[i];
   return goal;
+}
+
+Vector3 Autopilot::roundTarget(ShipController& ship, engine::Transform& target) {
+  engine::Transform& t = transform();
+  const Vector3 here = t.position();
+  Vector3 to = target.position() - here;
+  to.y = 0.0f;
+  const float d = to.magnitude();
+  if (d < 1e-3f) return here + t.forward() * kCourseLength;
+  to = to / d;
+  // Off the line to the target: along the tangent of the circle from outside, along the
+  // circle on it, and outwards (up to 150 degrees off) inside it. Round the side the ship
+  // already faces.
+  const float off = d > standOff ? std::asin(standOff / d) * Rad2Deg
+                                 : 90.0f + std::min(60.0f, (standOff - d) / standOff * 120.0f);
+  Vector3 wanted = engine::Quaternion::Euler(0.0f, off, 0.0f) * to;
+  const Vector3 mirrored = engine::Quaternion::Euler(0.0f, -off, 0.0f) * to;
+  if (Vector3::Dot(mirrored, t.forward()) > Vector3::Dot(wanted, t.forward())) wanted = mirrored;
+
+  // Everything afloat but this ship: the enemies and the creatures (a dying one too).
+  std::vector<Vector3> afloat;
+  std::vector<engine::GameObject*> found;
+  for (const char* tag : {"TargetPoint", "Monster"}) {
+    found.clear();
+    t.gameObject().scene().FindGameObjectsWithTag(tag, found);
+    for (engine::GameObject* o : found)
+      if (&o->transform().root() != &t.root()) afloat.push_back(o->transform().position());
+  }
+  // How near the ship comes to anything afloat when it steers along `heading`, sailed with
+  // the ship's own rules (the point it steers for now until the new one is taken up); 0
+  // across land.
+  auto clearance = [&](Vector3 heading) {
+    const Vector3 point = here + heading * kCourseLength;
+    steering::Pose pose{here, t.rotation()};
+    float nearest = engine::Mathf::Infinity;
+    for (float s = 0.0f; s < kCourseSeconds; s += kCourseTick) {
+      const Vector3 from = pose.position;
+      steering::sail(pose, s < kCourseDelay ? ship.shipDirection : point, ship.Speed(), ship.RotationSpeed(), kCourseTick);
+      if (engine::Physics::Linecast(from, pose.position, MountainsLayer)) return 0.0f;
+      for (const Vector3& p : afloat) nearest = std::min(nearest, horizontalDistance(p, pose.position));
+    }
+    return nearest;
+  };
+  auto remember = [&](Vector3 heading) {
+    lastHeading_ = heading;
+    return here + heading * kCourseLength;
+  };
+  // The clear course nearest the wanted one, or the clearest of all; of nearly as clear
+  // ones the course taken last, so that the ship does not swing between two ways round.
+  Vector3 best = wanted;
+  float bestClear = -1.0f;
+  for (int step = 0; step <= 180 / kCourseStep; ++step) {
+    for (int sign : {1, -1}) {
+      const Vector3 heading = engine::Quaternion::Euler(0.0f, static_cast<float>(sign * step * kCourseStep), 0.0f) * wanted;
+      float c = clearance(heading);
+      if (c >= kClearance) return remember(heading);
+      if (Vector3::Dot(heading, lastHeading_) > kSameCourse) c += kKeepCourse;
+      if (c > bestClear) {
+        best = heading;
+        bestClear = c;
+      }
+      if (step == 0) break;
+    }
+  }
+  return remember(best);
 }
 
 Gun* Autopilot::chooseBattery(HUDController& hud, engine::Transform& target, const char*& button) const {

@@ -32,7 +32,7 @@ void UI_Battle::Start() { showBonuses(); }
 
 void UI_Battle::Update() {
   // The device's back key works like the leave button.
-  if (engine::Input::of(device()).GetKeyDown(engine::KeyCode::Escape)) ClickLeaveTheGame();
+  if (readsBackKey && engine::Input::of(device()).GetKeyDown(engine::KeyCode::Escape)) ClickLeaveTheGame();
 }
 
 void UI_Battle::showBonuses() {

@@ -32,6 +32,7 @@ class UI_Battle final : public engine::Component {
   engine::Ref<engine::AudioSource> ClickButtonSound;
   bool isNextMap = false;    // the panel is showing the wait for the next map
   bool skipClicked = false;  // the dialog was opened by the tutorial's skip button
+  bool readsBackKey = true;  // off where the scene's own screen takes the back key (levels)
 
   // The info button: shows the panel (closing the chat, hiding the battle buttons and
   // refreshing the scoreboard) or hides it (bringing the buttons back while a map runs and
