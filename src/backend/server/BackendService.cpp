@@ -103,7 +103,7 @@ Outcome<std::unique_ptr<BackendService>> BackendService::open(const BackendSetti
   if (settings.ranks == "memory") {
     ranks = makeMemoryRankIndex();
   } else if (settings.ranks.starts_with("redis://")) {
-    auto redis = openRedisRankIndex(settings.ranks);
+    auto redis = openRedisRankIndex(settings.ranks, settings.threads);
     if (!redis) return redis.failure();
     ranks = std::move(redis.value());
   } else {
