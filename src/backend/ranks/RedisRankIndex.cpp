@@ -48,7 +48,8 @@ return {held, rank})";
 std::string orderKey(const std::string& board) { return kPrefix + "order:" + board; }
 std::string usersKey(const std::string& board) { return kPrefix + "users:" + board; }
 // Changes with every write to the board, so that a node may keep the board's top N until
-// then. A rebuild starts it at a random number, never where an emptied Redis would.
+// then. A rebuild starts it at a random number (48 bits: INCR never overflows), never where
+// an emptied Redis would.
 std::string versionKey(const std::string& board) { return kPrefix + "version:" + board; }
 
 std::string text(const redisReply* r) {
@@ -215,7 +216,7 @@ class RedisRankIndex final : public RankIndex {
     if (!filled) return filled.failure();
     std::mt19937_64 random(std::random_device{}());
     for (std::size_t i = 0; i < filled.value()->elements; ++i)
-      batch.push_back({"SET", versionKey(text(filled.value()->element[i])), std::to_string(random() >> 1)});
+      batch.push_back({"SET", versionKey(text(filled.value()->element[i])), std::to_string(random() >> 16)});
     flush();
     if (!written) return written;
     if (auto r = run(c, {"SET", kBuilt, "1"}); !r) return r.failure();
