@@ -97,10 +97,12 @@ void inProcess(const std::string& store, backend::BackendService& service, std::
   fmt::print("{}_in_process_p99_goal_met={}\n", store, p.p99 <= 1000.0 ? 1 : 0);
 }
 
-// Several keep-alive connections, each alternating top 10 and a random user's rank.
-void overHttp(const std::string& store, int port, std::size_t users, double runSeconds) {
+int defaultConnections() { return static_cast<int>(std::max(4u, std::thread::hardware_concurrency())); }
+
+// Keep-alive connections, each alternating top 10 and a random user's rank and waiting for
+// every answer: with few connections this measures latency as much as capacity.
+void overHttp(const std::string& store, int port, std::size_t users, double runSeconds, int connections) {
   const backend::Credentials keys = backend::defaultCredentials();
-  const int connections = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
   std::atomic<std::int64_t> done{0}, failed{0};
   std::atomic<bool> stop{false};
   std::vector<std::thread> threads;
@@ -128,22 +130,24 @@ void overHttp(const std::string& store, int port, std::size_t users, double runS
   stop = true;
   for (auto& t : threads) t.join();
   double rate = static_cast<double>(done) / seconds(Clock::now() - start);
-  fmt::print("{}_http_connections={}\n{}_http_requests_per_second={:.0f}\n{}_http_failed={}\n", store, connections, store,
-             rate, store, failed.load());
+  fmt::print("{}_http_connections={}\n{}_http_requests_per_second={:.0f} goal>=20000\n{}_http_failed={}\n", store,
+             connections, store, rate, store, failed.load());
   fmt::print("{}_http_goal_met={}\n", store, rate >= 20000 ? 1 : 0);
 }
 
 // `ranks`: "memory", or a Redis URL for the index that several nodes share. With `load`
-// false the store already holds the board.
+// false the store already holds the board. The server gets a thread for each HTTP client,
+// as it serves a keep-alive connection on one thread.
 void runStore(const std::string& store, const std::string& database, const std::vector<ScoreEntry>& entries,
               double httpSeconds, const std::string& ranks = "memory", bool load = true) {
+  const int connections = defaultConnections();
   backend::BackendSettings settings;
   settings.database = database;
   settings.ranks = ranks;
   settings.bind = "127.0.0.1";
   settings.port = 0;
   settings.rateLimit.perSecond = 0;  // one client machine makes all the load here
-  settings.threads = static_cast<int>(std::max(4u, std::thread::hardware_concurrency()));
+  settings.threads = connections;
   if (load) {
     auto repo = backend::openRepository(database);
     if (!repo) {
@@ -168,7 +172,7 @@ void runStore(const std::string& store, const std::string& database, const std::
   auto port = server.value()->bind();
   if (!port) return;
   std::thread serving([&] { server.value()->run(); });
-  overHttp(store, port.value(), entries.size(), httpSeconds);
+  overHttp(store, port.value(), entries.size(), httpSeconds, connections);
   server.value()->stop();
   serving.join();
 }

@@ -157,7 +157,10 @@ int runHeadless(engine::Device& device, const HeadlessOptions& options, std::ost
   }
   if (tutorialRun) out << "Tutorial finished.\n";
   if (level) return levelResult(device, options, out, err);
-  if (!battle) {
+  // A script that left the battle for the menu and quit there ran as asked: there is no
+  // battle left to report on.
+  const bool leftBattle = battle && options.script && device.scenes().activeSceneName() == "MainMenu";
+  if (!battle || leftBattle) {
     device.local<game::PhotonNetwork>().Disconnect();
     return 0;
   }

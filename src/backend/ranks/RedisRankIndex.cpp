@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <condition_variable>
 #include <mutex>
+#include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "backend/storage/Repository.h"
@@ -25,12 +27,16 @@ const std::string kBuilt = kPrefix + "ranks-built";
 
 // Top N and one user's rank each in one round trip: the hash lookups run inside Redis.
 // A member is the 20-digit seq, ':', then the user name (from character 22 in Lua's count).
+// The top N comes with the board's version (KEYS[3]), read in the same step.
 constexpr const char* kTopScript = R"(
+local out = {redis.call('GET', KEYS[3]) or ''}
 local members = redis.call('ZRANGE', KEYS[1], 0, ARGV[1])
-if #members == 0 then return {} end
+if #members == 0 then return out end
 local users = {}
 for i, m in ipairs(members) do users[i] = string.sub(m, 22) end
-return redis.call('HMGET', KEYS[2], unpack(users)))";
+local held = redis.call('HMGET', KEYS[2], unpack(users))
+for i = 1, #users do out[i + 1] = held[i] end
+return out)";
 constexpr const char* kRankScript = R"(
 local held = redis.call('HGET', KEYS[2], ARGV[1])
 if not held then return false end
@@ -41,6 +47,20 @@ return {held, rank})";
 
 std::string orderKey(const std::string& board) { return kPrefix + "order:" + board; }
 std::string usersKey(const std::string& board) { return kPrefix + "users:" + board; }
+// Changes with every write to the board, so that a node may keep the board's top N until
+// then. A rebuild starts it at a random number (48 bits: INCR never overflows), never where
+// an emptied Redis would.
+std::string versionKey(const std::string& board) { return kPrefix + "version:" + board; }
+
+std::string text(const redisReply* r) {
+  return r && r->type == REDIS_REPLY_STRING ? std::string(r->str, r->len) : std::string();
+}
+
+// A Lua script, sent once per connection and then called by its hash.
+struct Script {
+  const char* body;
+  std::string sha;
+};
 
 std::string memberOf(std::int64_t seq, const std::string& user) {
   char prefix[32];
@@ -89,6 +109,7 @@ class RedisRankIndex final : public RankIndex {
     commands.push_back({"ZADD", orderKey(best.board), score, member});
     commands.push_back({"HSET", usersKey(best.board), best.user, heldText});
     commands.push_back({"SADD", kBoards, best.board});
+    commands.push_back({"INCR", versionKey(best.board)});
     commands.push_back({"EXEC"});
     for (const auto& command : commands)
       if (auto r = run(c, command); !r) return r.failure();
@@ -103,24 +124,38 @@ class RedisRankIndex final : public RankIndex {
     return std::optional<RankedEntry>(RankedEntry{user, h.value()->value, h.value()->seq, h.value()->scoreId, 0});
   }
 
+  // The top N is kept per board and N until the board's version moves: a reader that
+  // finds it unchanged pays one GET, and every write on any node is seen at once.
   Outcome<std::vector<RankedEntry>> top(const std::string& board, std::size_t n) override {
-    Borrowed c(*this);
     std::vector<RankedEntry> out;
     if (n == 0) return out;
-    auto got = run(c, {"EVAL", kTopScript, "2", orderKey(board), usersKey(board), std::to_string(n - 1)});
+    Borrowed c(*this);
+    const std::string cacheKey = board + '\x1f' + std::to_string(n);
+    auto version = run(c, {"GET", versionKey(board)});
+    if (!version) return version.failure();
+    {
+      std::lock_guard lock(topMutex_);
+      if (auto it = tops_.find(cacheKey); it != tops_.end() && it->second.version == text(version.value().get()))
+        return it->second.entries;
+    }
+    auto got = script(c, topScript_, {orderKey(board), usersKey(board), versionKey(board)}, {std::to_string(n - 1)});
     if (!got) return got.failure();
     redisReply* list = got.value().get();
-    for (std::size_t i = 0; list->type == REDIS_REPLY_ARRAY && i < list->elements; ++i) {
+    if (list->type != REDIS_REPLY_ARRAY || list->elements == 0) return out;
+    for (std::size_t i = 1; i < list->elements; ++i) {
       if (list->element[i]->type != REDIS_REPLY_STRING) continue;
       auto h = parseHeld(std::string(list->element[i]->str, list->element[i]->len));
       if (h) out.push_back({h->user(), h->value, h->seq, h->scoreId, static_cast<std::int64_t>(out.size() + 1)});
     }
+    std::lock_guard lock(topMutex_);
+    if (tops_.size() > 1000) tops_.clear();
+    tops_[cacheKey] = {text(list->element[0]), out};
     return out;
   }
 
   Outcome<std::optional<RankedEntry>> rankOf(const std::string& board, const std::string& user) override {
     Borrowed c(*this);
-    auto got = run(c, {"EVAL", kRankScript, "2", orderKey(board), usersKey(board), user});
+    auto got = script(c, rankScript_, {orderKey(board), usersKey(board)}, {user});
     if (!got) return got.failure();
     redisReply* r = got.value().get();
     if (r->type != REDIS_REPLY_ARRAY || r->elements != 2 || r->element[0]->type != REDIS_REPLY_STRING ||
@@ -157,7 +192,7 @@ class RedisRankIndex final : public RankIndex {
     if (!boards) return boards.failure();
     for (std::size_t i = 0; i < boards.value()->elements; ++i) {
       std::string name(boards.value()->element[i]->str, boards.value()->element[i]->len);
-      if (auto r = run(c, {"DEL", orderKey(name), usersKey(name)}); !r) return r.failure();
+      if (auto r = run(c, {"DEL", orderKey(name), usersKey(name), versionKey(name)}); !r) return r.failure();
     }
     if (auto r = run(c, {"DEL", kBoards}); !r) return r.failure();
 
@@ -176,6 +211,13 @@ class RedisRankIndex final : public RankIndex {
     });
     flush();
     if (!read) return read;
+    if (!written) return written;
+    auto filled = run(c, {"SMEMBERS", kBoards});
+    if (!filled) return filled.failure();
+    std::mt19937_64 random(std::random_device{}());
+    for (std::size_t i = 0; i < filled.value()->elements; ++i)
+      batch.push_back({"SET", versionKey(text(filled.value()->element[i])), std::to_string(random() >> 16)});
+    flush();
     if (!written) return written;
     if (auto r = run(c, {"SET", kBuilt, "1"}); !r) return r.failure();
     return {};
@@ -241,6 +283,32 @@ class RedisRankIndex final : public RankIndex {
     return {};
   }
 
+  // EVALSHA, and the whole script when Redis does not know it (it was restarted, or its
+  // scripts flushed).
+  Outcome<Reply> script(const Borrowed& c, Script& which, const std::vector<std::string>& keys,
+                        const std::vector<std::string>& args) {
+    std::string sha;
+    {
+      std::lock_guard lock(mutex_);
+      sha = which.sha;
+    }
+    std::vector<std::string> command = {"EVALSHA", sha, std::to_string(keys.size())};
+    command.insert(command.end(), keys.begin(), keys.end());
+    command.insert(command.end(), args.begin(), args.end());
+    if (!sha.empty()) {
+      auto r = run(c, command);
+      if (r || r.failure().message.find("NOSCRIPT") == std::string::npos) return r;
+    }
+    auto loaded = run(c, {"SCRIPT", "LOAD", which.body});
+    if (!loaded) return loaded.failure();
+    {
+      std::lock_guard lock(mutex_);
+      which.sha = text(loaded.value().get());
+    }
+    command[1] = text(loaded.value().get());
+    return run(c, command);
+  }
+
   static Outcome<std::optional<HeldEntry>> held(const Borrowed& c, const std::string& board, const std::string& user) {
     auto r = run(c, {"HGET", usersKey(board), user});
     if (!r) return r.failure();
@@ -251,6 +319,14 @@ class RedisRankIndex final : public RankIndex {
   std::mutex mutex_;
   std::condition_variable available_;
   std::vector<redisContext*> idle_;
+  Script topScript_{kTopScript, {}}, rankScript_{kRankScript, {}};
+
+  struct CachedTop {
+    std::string version;
+    std::vector<RankedEntry> entries;
+  };
+  std::mutex topMutex_;
+  std::unordered_map<std::string, CachedTop> tops_;
 };
 
 }  // namespace

@@ -133,16 +133,18 @@ void BackendServer::addRoutes() {
       }
       std::string caller;
       if (access == Access::User) {
-        auto user = service_->sessionUser(req.get_header_value(kSessionHeader));
-        if (!user) {
-          sendError(res, 401, "sign in first: the session is unknown");
+        using State = BackendService::SessionCheck::State;
+        auto session = service_->checkSession(req.get_header_value(kSessionHeader));
+        if (session.state != State::Valid) {
+          sendError(res, 401, session.state == State::Expired ? "the session has expired: sign in again"
+                                                              : "sign in first: the session is unknown");
           return finish();
         }
-        if (*user != req.get_header_value(kUserHeader)) {
+        if (session.user != req.get_header_value(kUserHeader)) {
           sendError(res, 403, "the session belongs to another user");
           return finish();
         }
-        caller = *user;
+        caller = session.user;
       }
       json body = json::object();
       if (!req.body.empty()) {

@@ -103,7 +103,7 @@ Outcome<std::unique_ptr<BackendService>> BackendService::open(const BackendSetti
   if (settings.ranks == "memory") {
     ranks = makeMemoryRankIndex();
   } else if (settings.ranks.starts_with("redis://")) {
-    auto redis = openRedisRankIndex(settings.ranks);
+    auto redis = openRedisRankIndex(settings.ranks, settings.threads);
     if (!redis) return redis.failure();
     ranks = std::move(redis.value());
   } else {
@@ -144,19 +144,51 @@ ServiceReply BackendService::storageFault(const Failure& failure) const {
   return fail(503, "the store cannot answer now");
 }
 
-std::optional<std::string> BackendService::sessionUser(const std::string& sessionId) {
-  if (sessionId.size() != 64) return std::nullopt;
+bool BackendService::expired(std::int64_t createdAtMs, std::int64_t now) const {
+  return now - createdAtMs >= settings_.sessionLifetimeSeconds * 1000;
+}
+
+BackendService::SessionCheck BackendService::checkSession(const std::string& sessionId) {
+  using State = SessionCheck::State;
+  if (sessionId.size() != 64) return {};
   const std::string hash = sessionHash(sessionId);
+  const std::int64_t now = nowMs();
+  std::optional<SessionRecord> found;
   {
     std::lock_guard lock(cacheMutex_);
-    if (auto it = sessions_.find(hash); it != sessions_.end()) return it->second;
+    if (auto it = sessions_.find(hash); it != sessions_.end()) found = it->second;
   }
-  auto user = store_->sessionUser(hash);
-  if (!user || !user.value()) return std::nullopt;
-  std::lock_guard lock(cacheMutex_);
-  if (sessions_.size() > 100000) sessions_.clear();
-  sessions_[hash] = *user.value();
-  return user.value();
+  if (!found) {
+    auto stored = store_->findSession(hash);
+    if (!stored || !stored.value()) return {};
+    found = stored.value();
+    std::lock_guard lock(cacheMutex_);
+    if (sessions_.size() > 100000) sessions_.clear();
+    sessions_[hash] = *found;
+  }
+  if (expired(found->createdAt, now)) {
+    std::lock_guard lock(cacheMutex_);
+    sessions_.erase(hash);
+    return {State::Expired, found->user};
+  }
+  return {State::Valid, found->user};
+}
+
+Outcome<std::string> BackendService::startSession(const std::string& user) {
+  const std::int64_t now = nowMs();
+  std::string session = newSessionId();
+  if (auto kept = store_->storeSession(sessionHash(session), user, now); !kept) return kept.failure();
+  // Sign-ins past their lifetime are refused anyway; once an hour the table lets go of them.
+  bool prune = false;
+  {
+    std::lock_guard lock(cacheMutex_);
+    if (now - sessionsPrunedAt_ >= 3600 * 1000) {
+      sessionsPrunedAt_ = now;
+      prune = true;
+    }
+  }
+  if (prune) (void)store_->deleteSessionsBefore(now - settings_.sessionLifetimeSeconds * 1000);
+  return session;
 }
 
 ServiceReply BackendService::createUser(const json& body) {
@@ -172,9 +204,9 @@ ServiceReply BackendService::createUser(const json& body) {
   if (hash.empty()) return fail(503, "cannot hash the password now");
   std::int64_t now = nowMs();
   if (auto made = store_->createUser({*name, email, hash, now}); !made) return storageFault(made.failure());
-  std::string session = newSessionId();
-  if (auto kept = store_->storeSession(sessionHash(session), *name, now); !kept) return storageFault(kept.failure());
-  return {201, {{"userName", *name}, {"email", email}, {"sessionId", session}}};
+  auto session = startSession(*name);
+  if (!session) return storageFault(session.failure());
+  return {201, {{"userName", *name}, {"email", email}, {"sessionId", session.value()}}};
 }
 
 ServiceReply BackendService::authenticate(const json& body) {
@@ -188,9 +220,9 @@ ServiceReply BackendService::authenticate(const json& body) {
   // The same answer for an unknown name and a wrong password.
   if (!user.value() || !passwordMatches(user.value()->passwordHash, *password))
     return fail(401, "wrong user name or password");
-  std::string session = newSessionId();
-  if (auto kept = store_->storeSession(sessionHash(session), *name, nowMs()); !kept) return storageFault(kept.failure());
-  return {200, {{"userName", *name}, {"sessionId", session}}};
+  auto session = startSession(*name);
+  if (!session) return storageFault(session.failure());
+  return {200, {{"userName", *name}, {"sessionId", session.value()}}};
 }
 
 ServiceReply BackendService::insertDocument(const std::string& caller, const std::string& database,

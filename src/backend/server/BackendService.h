@@ -44,8 +44,12 @@ class BackendService {
   Repository& store() { return *store_; }
   RankIndex& ranks() { return *ranks_; }
 
-  // The user a session id belongs to; empty for an unknown id.
-  std::optional<std::string> sessionUser(const std::string& sessionId);
+  // Whose a session id is: the user, or why nobody's (never made, forgotten, or too old).
+  struct SessionCheck {
+    enum class State { Valid, Unknown, Expired } state = State::Unknown;
+    std::string user;
+  };
+  SessionCheck checkSession(const std::string& sessionId);
 
   ServiceReply createUser(const nlohmann::json& body);
   ServiceReply authenticate(const nlohmann::json& body);
@@ -84,6 +88,9 @@ class BackendService {
                                              const std::string& owner);
   void forgetDocuments(const std::string& database, const std::string& collection, const std::string& owner);
   Outcome<void> writeVersionDocument();
+  // Keeps a new sign-in, and now and then forgets those past their lifetime.
+  Outcome<std::string> startSession(const std::string& user);
+  bool expired(std::int64_t createdAtMs, std::int64_t nowMs) const;
 
   BackendSettings settings_;
   std::unique_ptr<Repository> store_;
@@ -92,7 +99,8 @@ class BackendService {
   std::mutex scoreWrites_;  // one score write at a time keeps the index and the store in step
 
   std::mutex cacheMutex_;  // sessions and documents read often and change rarely
-  std::unordered_map<std::string, std::string> sessions_;
+  std::unordered_map<std::string, SessionRecord> sessions_;
+  std::int64_t sessionsPrunedAt_ = 0;
   struct CachedDocuments {
     std::vector<Document> documents;
     std::chrono::steady_clock::time_point readAt;

@@ -60,6 +60,7 @@ Outcome<void> readAll(Reader& in, BackendSettings& s) {
   SALVO_READ(in.text("api_key", s.credentials.apiKey));
   SALVO_READ(in.text("secret_key", s.credentials.secretKey));
   SALVO_READ(in.number("clock_skew_seconds", s.clockSkewSeconds, 1, 86400));
+  SALVO_READ(in.number("session_lifetime_seconds", s.sessionLifetimeSeconds, 1, 10.0 * 366 * 24 * 3600));
   SALVO_READ(in.number("threads", s.threads, 1, 256));
   SALVO_READ(in.text("version_file", s.versionFile));
   SALVO_READ(in.text("today", s.today));

@@ -50,6 +50,7 @@ struct BackendSettings {
   std::string ranks = "memory";                      // or redis://HOST:PORT
   Credentials credentials = defaultCredentials();
   int clockSkewSeconds = 300;  // requests stamped further from now are refused
+  std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600;  // a sign-in stops working this long after it was made
   int threads = 8;
   std::string versionFile = "2.0";  // served as /version.txt, exactly these bytes
   VersionDocumentSettings versionDocument;

@@ -68,14 +68,24 @@ class PostgresRepository final : public Repository {
     });
   }
 
-  Outcome<std::optional<std::string>> sessionUser(const std::string& idHash) override {
-    std::optional<std::string> out;
+  Outcome<std::optional<SessionRecord>> findSession(const std::string& idHash) override {
+    std::optional<SessionRecord> out;
     auto done = run([&](pqxx::work& w) {
-      auto r = w.exec_params("SELECT user_name FROM sessions WHERE id_hash = $1", idHash);
-      if (!r.empty()) out = r[0][0].as<std::string>();
+      auto r = w.exec_params("SELECT user_name, created_at FROM sessions WHERE id_hash = $1", idHash);
+      if (!r.empty()) out = SessionRecord{r[0][0].as<std::string>(), r[0][1].as<std::int64_t>()};
     });
     if (!done) return done.failure();
     return out;
+  }
+
+  Outcome<std::int64_t> deleteSessionsBefore(std::int64_t createdBefore) override {
+    std::int64_t removed = 0;
+    auto done = run([&](pqxx::work& w) {
+      removed = w.exec_params("DELETE FROM sessions WHERE created_at < $1", createdBefore).affected_rows();
+      w.commit();
+    });
+    if (!done) return done.failure();
+    return removed;
   }
 
   Outcome<void> insertDocument(const Document& d) override {

@@ -12,6 +12,13 @@ struct UserRecord {
   std::int64_t createdAt = 0;
 };
 
+// A sign-in, kept by the hash of its id. It stops working `session_lifetime_seconds` after
+// `createdAt`.
+struct SessionRecord {
+  std::string user;
+  std::int64_t createdAt = 0;
+};
+
 struct Document {
   std::string id;  // 24 hex digits
   std::string database;

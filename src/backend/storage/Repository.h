@@ -23,7 +23,9 @@ class Repository {
 
   // Sessions are kept by the hash of their id, never the id itself.
   virtual Outcome<void> storeSession(const std::string& idHash, const std::string& user, std::int64_t createdAt) = 0;
-  virtual Outcome<std::optional<std::string>> sessionUser(const std::string& idHash) = 0;
+  virtual Outcome<std::optional<SessionRecord>> findSession(const std::string& idHash) = 0;
+  // Forgets sessions made before `createdBefore`; how many there were.
+  virtual Outcome<std::int64_t> deleteSessionsBefore(std::int64_t createdBefore) = 0;
 
   virtual Outcome<void> insertDocument(const Document& document) = 0;
   // Inserts, or replaces the text of the document with that id (the operator's documents).

@@ -9,6 +9,7 @@ inline std::string schemaSql() {
   return "CREATE TABLE IF NOT EXISTS users (name TEXT PRIMARY KEY, email TEXT NOT NULL, password_hash TEXT NOT NULL,"
          " created_at BIGINT NOT NULL);"
          "CREATE TABLE IF NOT EXISTS sessions (id_hash TEXT PRIMARY KEY, user_name TEXT NOT NULL, created_at BIGINT NOT NULL);"
+         "CREATE INDEX IF NOT EXISTS sessions_by_age ON sessions (created_at);"
          "CREATE TABLE IF NOT EXISTS documents (id TEXT PRIMARY KEY, db TEXT NOT NULL, collection TEXT NOT NULL,"
          " owner TEXT NOT NULL, json TEXT NOT NULL, created_at BIGINT NOT NULL, updated_at BIGINT NOT NULL);"
          "CREATE INDEX IF NOT EXISTS documents_by_owner ON documents (db, collection, owner, created_at);"

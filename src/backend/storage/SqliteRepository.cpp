@@ -108,14 +108,22 @@ class SqliteRepository final : public Repository {
     return done(s, s.step());
   }
 
-  Outcome<std::optional<std::string>> sessionUser(const std::string& idHash) override {
+  Outcome<std::optional<SessionRecord>> findSession(const std::string& idHash) override {
     std::lock_guard lock(mutex_);
-    Statement s(db_, "SELECT user_name FROM sessions WHERE id_hash = ?");
+    Statement s(db_, "SELECT user_name, created_at FROM sessions WHERE id_hash = ?");
     s.bind({idHash});
     int rc = s.step();
-    if (rc == SQLITE_ROW) return std::optional<std::string>(s.text(0));
-    if (rc == SQLITE_DONE) return std::optional<std::string>();
+    if (rc == SQLITE_ROW) return std::optional<SessionRecord>(SessionRecord{s.text(0), s.integer(1)});
+    if (rc == SQLITE_DONE) return std::optional<SessionRecord>();
     return storageFailure(s.error());
+  }
+
+  Outcome<std::int64_t> deleteSessionsBefore(std::int64_t createdBefore) override {
+    std::lock_guard lock(mutex_);
+    Statement s(db_, "DELETE FROM sessions WHERE created_at < ?");
+    s.bind({createdBefore});
+    if (auto r = done(s, s.step()); !r) return r.failure();
+    return static_cast<std::int64_t>(sqlite3_changes(db_));
   }
 
   Outcome<void> insertDocument(const Document& d) override {

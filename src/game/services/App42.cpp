@@ -164,32 +164,35 @@ void App42::CreatePlayer() {
 
 void App42::CreateRealName() {
   backend().setUser(PlayerStats::USER_NAME());
-  backend().insertDocument(kDatabase, kCollection, displayNameDocument(PlayerStats::IME()),
-                           [self = engine::Ref<App42>(this)](const OnlineReply& r) {
-                             App42* me = self.get();
-                             if (!me) return;
-                             if (!r.ok) return engine::Debug::LogWarning("account: storing the name failed: {}", r.error);
-                             if (auto docs = r.body.find("documents"); docs != r.body.end() && docs->is_array())
-                               for (const auto& doc : *docs)
-                                 if (doc.is_object()) PlayerStats::setMY_NAME_ID(asString(doc, "docId"));
-                             me->SaveUserScore();
-                           });
+  CallSignedIn(
+      [self = engine::Ref<App42>(this)](auto done) {
+        if (App42* me = self.get()) me->backend().insertDocument(kDatabase, kCollection, displayNameDocument(PlayerStats::IME()), done);
+      },
+      [self = engine::Ref<App42>(this)](const OnlineReply& r) {
+        App42* me = self.get();
+        if (!me) return;
+        if (!r.ok) return engine::Debug::LogWarning("account: storing the name failed: {}", r.error);
+        if (auto docs = r.body.find("documents"); docs != r.body.end() && docs->is_array())
+          for (const auto& doc : *docs)
+            if (doc.is_object()) PlayerStats::setMY_NAME_ID(asString(doc, "docId"));
+        me->SaveUserScore();
+      });
 }
 
 void App42::ChangeUserName() {
   const std::string id = PlayerStats::MY_NAME_ID();
   if (id.empty()) return;
-  authenticatePlayer([self = engine::Ref<App42>(this), id] {
-    App42* me = self.get();
-    if (!me) return;
-    me->backend().updateDocument(kDatabase, kCollection, id, displayNameDocument(PlayerStats::IME()),
-                                 [self](const OnlineReply& r) {
-                                   if (!r.ok) return engine::Debug::LogWarning("account: renaming failed: {}", r.error);
-                                   // The cloud save slot carries the name too.
-                                   if (App42* me = self.get())
-                                     if (auto* cloud = me->GetComponent<CloudSave>()) cloud->SaveDataToCloud();
-                                 });
-  });
+  CallSignedIn(
+      [self = engine::Ref<App42>(this), id](auto done) {
+        if (App42* me = self.get())
+          me->backend().updateDocument(kDatabase, kCollection, id, displayNameDocument(PlayerStats::IME()), done);
+      },
+      [self = engine::Ref<App42>(this)](const OnlineReply& r) {
+        if (!r.ok) return engine::Debug::LogWarning("account: renaming failed: {}", r.error);
+        // The cloud save slot carries the name too.
+        if (App42* me = self.get())
+          if (auto* cloud = me->GetComponent<CloudSave>()) cloud->SaveDataToCloud();
+      });
 }
 
 void App42::authenticatePlayer(std::function<void()> then) {
@@ -204,6 +207,23 @@ void App42::authenticatePlayer(std::function<void()> then) {
                          });
 }
 
+void App42::CallSignedIn(UserCall call, std::function<void(const OnlineReply&)> done) {
+  authenticatePlayer([self = engine::Ref<App42>(this), call, done] {
+    if (!self.get()) return;
+    call([self, call, done](const OnlineReply& r) {
+      App42* me = self.get();
+      // 401 on a call made as the player: the session is over. One more sign-in; a second
+      // refusal is the answer.
+      if (r.status != 401 || !me) return done(r);
+      engine::Debug::Log("account: the session is no longer valid ({}); signing in again", r.error);
+      App42Data::SESIONID().clear();
+      me->authenticatePlayer([self, call, done] {
+        if (self.get()) call(done);
+      });
+    });
+  });
+}
+
 // ---- Scores --------------------------------------------------------------------------------
 
 void App42::SaveUserScore() {
@@ -211,6 +231,7 @@ void App42::SaveUserScore() {
   // An install without a password of its own (older builds shared one) gets a new account.
   if (PlayerStats::MY_NAME_ID().empty() || std::string(SecurePlayerPrefs::Get(keys::App42Password)).empty())
     return CreatePlayer();
+  // One sign-in for both boards.
   authenticatePlayer([self = engine::Ref<App42>(this)] {
     App42* me = self.get();
     if (!me) return;
@@ -220,7 +241,6 @@ void App42::SaveUserScore() {
 }
 
 void App42::uploadScore(const Board& board) {
-  const int points = SecurePlayerPrefs::Get(pointsKey(board));
   auto stored = [self = engine::Ref<App42>(this), yearly = board.yearly](const OnlineReply& r) {
     App42* me = self.get();
     if (!me) return;
@@ -228,21 +248,27 @@ void App42::uploadScore(const Board& board) {
     const nlohmann::json& score = r.body.contains("score") ? r.body["score"] : r.body;
     me->scoreId(yearly ? me->yearly_ : me->monthly_) = asString(score, "scoreId");
   };
-  const std::string& id = scoreId(board);
-  if (!id.empty())
-    backend().editScore(id, points, std::move(stored));
-  else
-    backend().saveScore(boardName(board), PlayerStats::USER_NAME(), points, std::move(stored));
+  // The points and the entry are read when the call is made, so a repeat after a new
+  // sign-in sends what the device holds then.
+  CallSignedIn(
+      [self = engine::Ref<App42>(this), yearly = board.yearly](auto done) {
+        App42* me = self.get();
+        if (!me) return;
+        const Board& b = yearly ? me->yearly_ : me->monthly_;
+        const int points = SecurePlayerPrefs::Get(me->pointsKey(b));
+        const std::string& id = me->scoreId(b);
+        if (!id.empty())
+          me->backend().editScore(id, points, done);
+        else
+          me->backend().saveScore(me->boardName(b), PlayerStats::USER_NAME(), points, done);
+      },
+      std::move(stored));
 }
 
 void App42::CorrectYearlyScore() { correctScore(yearly_); }
 void App42::CorrectMonthlyScore() { correctScore(monthly_); }
 
-void App42::correctScore(Board& board) {
-  authenticatePlayer([self = engine::Ref<App42>(this), yearly = board.yearly] {
-    if (App42* me = self.get()) me->uploadScore(yearly ? me->yearly_ : me->monthly_);
-  });
-}
+void App42::correctScore(Board& board) { uploadScore(board); }
 
 // ---- Top ten -------------------------------------------------------------------------------
 

@@ -74,6 +74,12 @@ class App42 final : public engine::Component {
   void SaveUserScore();
   void GetTop10();
   void GetGameVersion();
+  // Makes a call as the signed-in player (signing in first when no session is known). When
+  // the backend no longer takes the session (it expired, or the backend forgot it), signs in
+  // once more and makes the call again, so that a game left running never gets stuck.
+  using UserCall = std::function<void(std::function<void(const platform::OnlineReply&)>)>;
+  void CallSignedIn(UserCall call, std::function<void(const platform::OnlineReply&)> done);
+
   void ShowInfoMsg(std::string msg, float shownTime);
   void ShowInfoMsg(std::string msg);
   void DeleteMsg();

@@ -265,6 +265,46 @@ TEST_F(AccountTest, TwoGamesSeeEachOtherInTheirTables) {
   EXPECT_EQ(text(row("MonthlyTop10", 1, "Score")), "200");
 }
 
+// A game left running past the lifetime of its sign-in: the backend refuses the old session,
+// the account signs in again by itself, and the upload and the rename still arrive.
+class ShortSessionTest : public AccountTest {
+ protected:
+  ShortSessionTest() : AccountTest(std::make_unique<Server>("2.0", "2.1", 2)) {}
+};
+
+TEST_F(ShortSessionTest, AnExpiredSessionSignsInAgainAndTheCallGoesThrough) {
+  backFromBattle("CAPTAIN", 500, 300);
+  const std::string user = menu.on([] { return PlayerStats::USER_NAME(); });
+  const std::string first = menu.on([] { return App42Data::SESIONID(); });
+  ASSERT_FALSE(first.empty());
+
+  std::this_thread::sleep_for(2200ms);
+  menu.on([] {
+    SecurePlayerPrefs::Set(keys::periodKeys(kMarch2024).yearPoints(), 900);
+    SecurePlayerPrefs::Set(keys::periodKeys(kMarch2024).monthPoints(), 700);
+    App42::app42()->SaveUserScore();
+    return 0;
+  });
+  ASSERT_TRUE(settled());
+  EXPECT_EQ(others.ranking("W2024", user).body.value("value", -1), 900);
+  EXPECT_EQ(others.ranking("WMARCH", user).body.value("value", -1), 700);
+  const std::string second = menu.on([] { return App42Data::SESIONID(); });
+  EXPECT_FALSE(second.empty());
+  EXPECT_NE(second, first);
+
+  std::this_thread::sleep_for(2200ms);
+  menu.on([] {
+    App42::app42()->GetComponent<PlayerStats>()->ClikName("NEMO");
+    return 0;
+  });
+  ASSERT_TRUE(settled());
+  const backend::Reply top = others.top("W2024");
+  ASSERT_TRUE(top.ok) << top.error;
+  ASSERT_EQ(top.body["scores"].size(), 1u);
+  EXPECT_EQ(top.body["scores"][0]["documents"].back()["json"], "{\"displayName\":\"NEMO\",}");
+  EXPECT_NE(menu.on([] { return App42Data::SESIONID(); }), second);
+}
+
 // An install from before every install drew its own password has none stored: its next
 // upload moves it to a new account of its own, with its points.
 TEST_F(AccountTest, InstallWithoutItsOwnPasswordMovesToANewAccount) {

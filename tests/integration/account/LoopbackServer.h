@@ -3,6 +3,7 @@
 // of the game's online parts against the real thing.
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -17,7 +18,8 @@ namespace account_test {
 class Server {
  public:
   // `versionFile` / `versionDocument`: the versions the server hands out.
-  explicit Server(std::string versionFile = "2.0", std::string versionDocument = "2.1")
+  explicit Server(std::string versionFile = "2.0", std::string versionDocument = "2.1",
+                  std::int64_t sessionLifetimeSeconds = 30 * 24 * 3600)
       : dir_(std::filesystem::temp_directory_path() / ("salvo-account-" + std::to_string(::getpid()) + "-" +
                                                             std::to_string(counter_++))) {
     std::filesystem::create_directories(dir_);
@@ -30,6 +32,7 @@ class Server {
     settings_.passwordHash = {1, 8192};
     settings_.versionFile = versionFile;
     settings_.versionDocument.version = versionDocument;
+    settings_.sessionLifetimeSeconds = sessionLifetimeSeconds;
     start();
   }
   // Stops the server and starts it again on the same port and data, with `between` run

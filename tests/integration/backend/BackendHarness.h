@@ -263,6 +263,7 @@ class RedisServer {
   std::string url() const { return "redis://127.0.0.1:" + std::to_string(port_); }
   // Empties it, as a Redis restarted without persistence would be.
   void flushAll() { runProgram({"redis-cli", "-p", std::to_string(port_), "flushall"}); }
+  void flushScripts() { runProgram({"redis-cli", "-p", std::to_string(port_), "script", "flush"}); }
 
  private:
   TempDir dir_;

@@ -34,8 +34,11 @@ TEST_P(SharedRanksTest, TwoNodesRankTheSameBoardsThroughRedis) {
   EXPECT_EQ(standings(fromB), (std::vector<std::string>{"alice:500", "bob:500"}));
   EXPECT_EQ(fromB.body["scores"][0]["documents"][0]["json"], R"({"displayName":"Alice",})");
 
-  // An edit on A moves alice on B; a lowered best on A is seen on B too.
+  // An edit on A moves alice on B; a lowered best on A is seen on B too, in the top ten B
+  // read just before as well.
   await(*alice, [&](auto done) { alice->editScore(aliceEntry.body["score"]["scoreId"], 100, done); });
+  Reply topOnB = await(bob, [&](auto done) { bob.topRankers("W2024", 10, "USERDETAILS", "UserName", done); });
+  EXPECT_EQ(standings(topOnB), (std::vector<std::string>{"bob:500", "alice:100"}));
   Reply bobRank = await(bob, [&](auto done) { bob.userRanking("W2024", "bob", done); });
   EXPECT_EQ(bobRank.body["rank"], 1);
   Reply aliceRank = await(bob, [&](auto done) { bob.userRanking("W2024", "alice", done); });
@@ -53,6 +56,15 @@ TEST_P(SharedRanksTest, TwoNodesRankTheSameBoardsThroughRedis) {
   reader = newClient();
   EXPECT_EQ(standings(top(*reader, "W2024")), (std::vector<std::string>{"bob:500", "alice:100"}));
   BackendClient fromNodeB(toB);
+  EXPECT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.userRanking("W2024", "alice", done); }).body["rank"], 2);
+  ASSERT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.authenticate("bob", "pw", done); }).status, 200);
+  ASSERT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.saveScore("W2024", "bob", 50, done); }).status, 201);
+  EXPECT_EQ(standings(top(*reader, "W2024")), (std::vector<std::string>{"bob:500", "alice:100"}));
+
+  // Redis forgot its scripts (a restart without persistence does): they are sent again.
+  redis.flushScripts();
+  ASSERT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.saveScore("W2024", "bob", 900, done); }).status, 201);
+  EXPECT_EQ(standings(top(*reader, "W2024")), (std::vector<std::string>{"bob:900", "alice:100"}));
   EXPECT_EQ(await(fromNodeB, [&](auto done) { fromNodeB.userRanking("W2024", "alice", done); }).body["rank"], 2);
 }
 

@@ -68,18 +68,22 @@ TEST(BackendSettings, DefaultsAndErrorsThatNameTheKey) {
   EXPECT_EQ(defaults.value().versionFile, "2.0");
   EXPECT_EQ(defaults.value().credentials.apiKey.size(), 64u);
   EXPECT_EQ(defaults.value().credentials.secretKey.size(), 64u);
+  EXPECT_EQ(defaults.value().sessionLifetimeSeconds, 30 * 24 * 3600);
   auto set = parseBackendSettings(R"({"port": 0, "database": "postgresql://db/salvo", "rate_limit": {"burst": 5},
-                                      "password_hash": {"ops_limit": 1, "mem_limit": 8192}})", "b.json");
+                                      "password_hash": {"ops_limit": 1, "mem_limit": 8192},
+                                      "session_lifetime_seconds": 3600})", "b.json");
   ASSERT_TRUE(set);
   EXPECT_EQ(set.value().port, 0);
   EXPECT_EQ(set.value().rateLimit.burst, 5.0);
   EXPECT_EQ(set.value().passwordHash.memLimit, 8192u);
+  EXPECT_EQ(set.value().sessionLifetimeSeconds, 3600);
   struct Bad {
     const char* text;
     const char* says;
   };
   for (const Bad& b : {Bad{"[]", "b.json: not a JSON object"}, Bad{R"({"port": "x"})", "b.json: port must be"},
                        Bad{R"({"port": 70000})", "b.json: port must be"},
+                       Bad{R"({"session_lifetime_seconds": 0})", "b.json: session_lifetime_seconds must be"},
                        Bad{R"({"limits": {"body_bytes": true}})", "b.json: limits.body_bytes must be"},
                        Bad{R"({"version_document": 3})", "b.json: version_document must be an object"}}) {
     auto parsed = parseBackendSettings(b.text, "b.json");
