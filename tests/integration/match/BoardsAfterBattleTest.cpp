@@ -87,7 +87,7 @@ TEST(BoardsAfterBattle, TwoGamesSeeBothCaptainsAndTheirPointsInTheTopTenTables) 
       << json{{"network", {{"backend", backend.address()}, {"embedded_relay_port", 0}}}}.dump();
 
   // Two captains past the tutorial with every gun upgrade bought, so that a short battle
-  // brings hits. They fight until 24 s, leave the battle for the menu (which uploads the
+  // brings hits. They fight until 45 s, leave the battle for the menu (which uploads the
   // points won), then BATTLE, FREE FOR ALL: the top-ten screen.
   const std::vector<std::string> players = {"ANNE", "BART"};
   for (const std::string& name : players) {
@@ -99,7 +99,7 @@ TEST(BoardsAfterBattle, TwoGamesSeeBothCaptainsAndTheirPointsInTheTopTenTables) 
              {"--int", "NumbRightShortRangeGuns", "10"}})
       ASSERT_EQ(prefs(dir, name, {"set", "--secure", kind, key, value}).exitCode, 0) << key;
     std::ofstream(dir / (name + ".jsonl"))
-        << R"({"after": 24, "key": "back"})" "\n"
+        << R"({"after": 45, "key": "back"})" "\n"
         << R"({"after": 0.5, "click": "Canvas/LeaveTheGame/Yes"})" "\n"
         << R"({"after": 4, "click": "MainMenu/Canvas/MenuAnimator/ClickBattle"})" "\n"
         << R"({"after": 2, "click": "MainMenu/Canvas/ChoseBattleAnimator/ClickDeathMatch"})" "\n"
@@ -108,10 +108,10 @@ TEST(BoardsAfterBattle, TwoGamesSeeBothCaptainsAndTheirPointsInTheTopTenTables) 
   }
   auto args = [&](const std::string& name, const char* seed) {
     return std::vector<std::string>{"--relay", "127.0.0.1:" + std::to_string(relay.port()), "--autopilot",
-                                    "--seed", seed, "--seconds", "60",
+                                    "--seed", seed, "--seconds", "75",
                                     "--ui-script", (dir / (name + ".jsonl")).string()};
   };
-  // Seeds with which both ships meet the enemy within the battle's 24 s.
+  // Seeds with which both ships meet the enemy within the battle's 45 s.
   GameProcess anne("ANNE", args("ANNE", "3"), dir);  // makes the room
   std::this_thread::sleep_for(std::chrono::seconds(1));
   GameProcess bart("BART", args("BART", "1"), dir);

@@ -244,7 +244,10 @@ float Autopilot::DeckPitchFor(Gun& gun, float yaw, float distance, const engine:
 void Autopilot::aim(MyCamera& camera, Gun& gun, engine::Transform& target) const {
   engine::Transform* pivot = gun.GunCameraPivot.get();
   if (!pivot || !pivot->parent()) return;
-  const Vector3 goal = target.position();
+  // Lead a ship by the way it sails while the ball flies, as a gunner would.
+  Vector3 goal = target.position();
+  if (auto* ship = target.root().gameObject().GetComponent<ShipController>(); ship && !ship->isDestroy)
+    goal += target.root().forward() * (gun.CannonBallFlightTime() * ship->Speed());
   const Vector3 local = pivot->parent()->InverseTransformPoint(goal) - pivot->localPosition();
   const float yaw = std::atan2(local.x, local.z) * Rad2Deg;
   const float distance = horizontalDistance(transform().position(), goal);
