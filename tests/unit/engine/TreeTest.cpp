@@ -80,6 +80,66 @@ TEST_F(TreeTest, TagsAndLayers) {
   EXPECT_EQ(b.layer(), 8);
 }
 
+// The scene keeps its tag lists between lookups: a tag set, an object made or one gone shows
+// in the very next lookup.
+TEST_F(TreeTest, TagLookupsSeeEveryChangeAtOnce) {
+  GameObject& a = device.scene().CreateGameObject("a");
+  a.setTag("TargetPoint");
+  std::vector<GameObject*> found;
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a}));
+
+  GameObject& b = device.scene().CreateGameObject("b");
+  GameObject& c = a.CreateChild("c");
+  c.setTag("TargetPoint");
+  b.setTag("TargetPoint");
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a, &b, &c})) << "creation order, not tagging order";
+
+  a.setTag("Untagged");
+  device.scene().Destroy(b);
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&c}));
+  device.step();
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&c}));
+  found.clear();
+  device.scene().FindGameObjectsWithTag("Untagged", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a}));
+}
+
+struct Hull : Component {};
+struct Mast final : Component {};
+struct ArmouredHull final : Hull {};
+struct Flag final : Component {};
+
+// A final class is found by its own key, any other through the class tree: both give the
+// first live component of that kind, in the object's order.
+TEST_F(TreeTest, ComponentsAreFoundByTheirClassOrABaseOfIt) {
+  GameObject& ship = device.scene().CreateGameObject("ship");
+  Mast& fore = ship.AddComponent<Mast>();
+  ArmouredHull& hull = ship.AddComponent<ArmouredHull>();
+  Mast& main = ship.AddComponent<Mast>();
+  EXPECT_EQ(ship.GetComponent<Mast>(), &fore);
+  EXPECT_EQ(ship.GetComponent<ArmouredHull>(), &hull);
+  EXPECT_EQ(ship.GetComponent<Hull>(), &hull) << "a base class finds the derived one";
+  EXPECT_EQ(ship.GetComponent<Component>(), &fore);
+  EXPECT_EQ(ship.GetComponent<Flag>(), nullptr);
+
+  GameObject& deck = ship.CreateChild("deck");
+  Mast& mizzen = deck.AddComponent<Mast>();
+  std::vector<Mast*> masts;
+  ship.GetComponentsInChildren<Mast>(masts);
+  EXPECT_EQ(masts, (std::vector<Mast*>{&fore, &main, &mizzen}));
+  EXPECT_EQ(deck.GetComponentInParent<ArmouredHull>(), &hull);
+
+  device.scene().Destroy(fore);
+  EXPECT_EQ(ship.GetComponent<Mast>(), &main) << "a component on its way out is not found";
+}
+
 struct SeesChildren : Component {
   int childrenAtAwake = -1;
   void Awake() override { childrenAtAwake = transform().childCount(); }
