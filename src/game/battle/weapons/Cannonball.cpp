@@ -41,9 +41,19 @@ void Cannonball::playFiringSounds() {
 }
 
 bool Cannonball::travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit) {
-  engine::Vector3 p0 = transform().TransformPoint(previous);
+  const engine::Transform& self = transform();
+  // The segment starts where the last one ended, unless the projectile was moved since.
+  const bool same = stepEnd_.version == self.version() && stepEnd_.local == previous;
+  const engine::Vector3 p0 = same ? stepEnd_.world : self.TransformPoint(previous);
+  engine::Vector3 p1;
   if (CnnBll) CnnBll->setLocalPosition(next);
-  engine::Vector3 p1 = transform().TransformPoint(next);
+  // The visible ball's own world position is the same point; reading it now leaves it
+  // settled for the smoke trail.
+  if (CnnBll && CnnBll->parent() == &self)
+    p1 = CnnBll->position();
+  else
+    p1 = self.TransformPoint(next);
+  stepEnd_ = {self.version(), next, p1};
   return device().local<engine::PhysicsWorld>().Linecast(p0, p1, ~IgnoreRaycast, hit);
 }
 

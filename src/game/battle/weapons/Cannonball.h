@@ -6,6 +6,7 @@
 //
 // Every device flies its own copy of every shot. Only the device that owns the firing ship
 // applies damage and points, through remote calls; the other copies show effects only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,14 @@ class Cannonball : public engine::Component {
 
  private:
   engine::Co smokeTrail();
+
+  // Where the last segment ended, in the projectile's frame and in the world, and the
+  // projectile's transform version it was worked out with.
+  struct StepEnd {
+    std::uint64_t version = ~std::uint64_t{0};
+    engine::Vector3 local, world;
+  };
+  StepEnd stepEnd_;
 };
 
 }  // namespace game
