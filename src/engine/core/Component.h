@@ -16,6 +16,7 @@
 // Per-frame hooks cost nothing unless a component overrides them: AddComponent sees which
 // of Update, LateUpdate and FixedUpdate a class defines and lists it only for those.
 // Override the hooks as public members.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -100,6 +101,7 @@ class Component : public Object {
   const void* typeKey_ = nullptr;  // detail::typeKey<T>() of the class it was added as
   std::vector<std::pair<std::string, std::function<void()>>> named_;
   unsigned hooks_ = 0;
+  std::uint32_t sequences_ = 0;  // its timed sequences still running (kept by the scheduler)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;

@@ -16,6 +16,7 @@ CoroutineId Scheduler::start(Component& owner, Co sequence) {
   if (!h) return {};
   std::uint64_t id = nextId_++;
   entries_.push_back({h, &owner, id});
+  ++owner.sequences_;
   resume(entries_.size() - 1);
   return CoroutineId{id};
 }
@@ -26,8 +27,8 @@ void Scheduler::resume(std::size_t i) {
   h.resume();
   Entry& e = entries_[i];
   if (h.done()) {
-    e.dead = true;
-    needsCollect_ = true;
+    // Stopped while it ran, it was counted out then.
+    if (!e.dead) kill(e);
     return;
   }
   const auto& p = h.promise();
@@ -37,20 +38,22 @@ void Scheduler::resume(std::size_t i) {
   e.wakeFixedStep = p.wakeFixedStep;
 }
 
+void Scheduler::kill(Entry& e) {
+  e.dead = true;
+  --e.owner->sequences_;
+  needsCollect_ = true;
+}
+
 void Scheduler::stop(CoroutineId id) {
   for (Entry& e : entries_)
-    if (e.id == id.value) {
-      e.dead = true;
-      needsCollect_ = true;
-    }
+    if (e.id == id.value && !e.dead) kill(e);
 }
 
 void Scheduler::stopAll(const Component& owner) {
+  // Objects going to sleep ask for this for every component they have; most run nothing.
+  if (owner.sequences_ == 0) return;
   for (Entry& e : entries_)
-    if (e.owner == &owner && !e.dead) {
-      e.dead = true;
-      needsCollect_ = true;
-    }
+    if (e.owner == &owner && !e.dead) kill(e);
 }
 
 void Scheduler::dropOwner(const Component& owner) {

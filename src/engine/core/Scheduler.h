@@ -58,6 +58,7 @@ class Scheduler {
     bool dead;
   };
   void resume(std::size_t i);
+  void kill(Entry& e);
 
   const TimeState& time_;
   std::vector<Entry> entries_;
