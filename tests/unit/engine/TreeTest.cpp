@@ -36,6 +36,27 @@ TEST_F(TreeTest, ChildrenFollowTheirParent) {
   expectNear(bow.transform().localPosition(), {110, 0, 0});
 }
 
+// A read of the position alone leaves the world rotation for later; that later read still
+// sees every turn of the parents made in between, and a child detached after it.
+TEST_F(TreeTest, WorldRotationReadAfterThePositionFollowsLaterChanges) {
+  GameObject& ship = device.scene().CreateGameObject("ship");
+  GameObject& mast = ship.CreateChild("mast");
+  GameObject& flag = mast.CreateChild("flag");
+  mast.transform().setLocalPosition({0, 0, 10});
+  flag.transform().setLocalRotation(Quaternion::Euler(0, 90, 0));
+  ship.transform().setRotation(Quaternion::Euler(0, 90, 0));
+  expectNear(flag.transform().position(), {10, 0, 0});
+  ship.transform().setRotation(Quaternion::Euler(0, 180, 0));
+  expectNear(flag.transform().position(), {0, 0, -10});
+  expectNear(flag.transform().forward(), Vector3::left());
+  expectNear(mast.transform().forward(), Vector3::back());
+
+  expectNear(flag.transform().position(), {0, 0, -10});
+  flag.transform().SetParent(nullptr);
+  expectNear(flag.transform().forward(), Vector3::left());
+  expectNear(flag.transform().TransformPoint({0, 0, 1}), {-1, 0, -10});
+}
+
 TEST_F(TreeTest, ScaledParentsScaleChildOffsets) {
   GameObject& ring = device.scene().CreateGameObject("ring");
   ring.transform().setLocalScale({300, 1, 300});
