@@ -19,6 +19,10 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace game {
 
 class ParticleEfects;
@@ -71,6 +75,7 @@ class Cannonball : public engine::Component {
     engine::Vector3 local, world;
   };
   StepEnd stepEnd_;
+  engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
 };
 
 }  // namespace game
