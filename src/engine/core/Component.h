@@ -126,7 +126,7 @@ constexpr const void* typeKey() {
 template <class T>
 T* componentAs(Component* c) {
   if constexpr (std::is_final_v<T> && requires(Component* b) { static_cast<T*>(b); })
-    return c->typeKey_ == typeKey<T>() ? static_cast<T*>(c) : nullptr;
+    return c->typeKey_ == typeKey<std::remove_cv_t<T>>() ? static_cast<T*>(c) : nullptr;
   else
     return dynamic_cast<T*>(c);
 }

@@ -149,6 +149,7 @@ TEST_F(TreeTest, ComponentsAreFoundByTheirClassOrABaseOfIt) {
   EXPECT_EQ(ship.GetComponent<Hull>(), &hull) << "a base class finds the derived one";
   EXPECT_EQ(ship.GetComponent<Component>(), &fore);
   EXPECT_EQ(ship.GetComponent<Flag>(), nullptr);
+  EXPECT_EQ(ship.GetComponent<const Mast>(), &fore);
 
   GameObject& deck = ship.CreateChild("deck");
   Mast& mizzen = deck.AddComponent<Mast>();
