@@ -32,6 +32,7 @@
 #include "game/match/MatchController.h"
 #include "game/scenes/BattleSkeleton.h"
 #include "game/scenes/BattleTemplates.h"
+#include "game/shared/ArgRanges.h"
 #include "game/shared/PhotonNetwork.h"
 #include "net/Clock.h"
 
@@ -76,7 +77,8 @@ class Battle {
       game::ShipController& s = *ships[static_cast<std::size_t>(i)];
       s.setSpeed(8.0f);
       s.setRotationSpeed(12.0f);
-      s.setHealth(1000000000);
+      // The spawn call carries the health, and only a health the game can have is taken.
+      s.setHealth(game::limits::kMaxHealth);
       std::vector<game::Gun*> guns;
       s.gameObject().GetComponentsInChildren<game::Gun>(guns, true);
       for (game::Gun* g : guns)
@@ -90,6 +92,9 @@ class Battle {
       place.transform().SetPositionAndRotation(anchors.back() + Vector3(kCircle, 0, 0), engine::Quaternion::identity());
       s.RespawnShip(place.transform());
       device.scene().Destroy(place);
+      // Then more than the battle can take from it, so that every ship sails to the end.
+      s.setHealth(1000000000);
+      s.setCurentHealth(1000000000);
       // Three fires on every hull.
       auto* fx = game::ParticleEfects::Instance();
       for (int f = 0; f < 3; ++f) {
@@ -114,6 +119,14 @@ class Battle {
 
   engine::Device::Scope scope() { return engine::Device::Scope(device); }
   engine::physics_detail::BulletWorld& bullet() { return device.local<engine::PhysicsWorld>().bullet(); }
+  // Ships still sailing: a ship that never took its spawn call stands where it was put.
+  int shipsSailing() {
+    engine::Device::Scope s(device);
+    int n = 0;
+    for (std::size_t i = 0; i < ships.size(); ++i)
+      n += Vector3::Distance(ships[i]->transform().position(), anchors[i] + Vector3(kCircle, 0, 0)) > 1.0f;
+    return n;
+  }
   int ballsInFlight() {
     engine::Device::Scope s(device);
     int active = 0;
@@ -186,6 +199,7 @@ double allocsPerFrame = -1;
 double newsPerFrame = -1;
 double cpuPerFrame = 0;
 int inFlight = 0;
+int sailing = 0;
 
 void BM_BattleFrame(benchmark::State& state) {
   Battle battle;
@@ -211,6 +225,7 @@ void BM_BattleFrame(benchmark::State& state) {
   allocsPerFrame = bench::kCountsMalloc ? static_cast<double>(bench::mallocs() - beforeMalloc) / static_cast<double>(frames)
                                  : newsPerFrame;
   inFlight = battle.ballsInFlight();
+  sailing = battle.shipsSailing();
   sequenceFrames = engine::sequenceFrameStats();
 
   // The same kind of frames again, each recorded and then replayed bare.
@@ -249,7 +264,7 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("balls_in_flight=%d\n", inFlight);
+  std::printf("balls_in_flight=%d ships_sailing=%d of %d\n", inFlight, sailing, kShips);
   // Against the 60 Hz frame a phone has.
   std::printf("cpu_us_per_frame=%.1f frame_budget_share=%.4f\n", cpuPerFrame * 1e6, cpuPerFrame * 60.0);
   std::printf("operator_new_per_frame=%g\n", newsPerFrame);

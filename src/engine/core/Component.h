@@ -16,9 +16,11 @@
 // Per-frame hooks cost nothing unless a component overrides them: AddComponent sees which
 // of Update, LateUpdate and FixedUpdate a class defines and lists it only for those.
 // Override the hooks as public members.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -34,6 +36,12 @@ class Transform;
 struct Collision;
 
 enum class Hook : unsigned { Update = 1, LateUpdate = 2, FixedUpdate = 4 };
+
+class Component;
+namespace detail {
+template <class T>
+T* componentAs(Component* c);
+}
 
 class Component : public Object {
  public:
@@ -85,11 +93,15 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend class Scheduler;
+  template <class T>
+  friend T* detail::componentAs(Component* c);
   int namedIndex(std::string_view name) const;
 
   GameObject* gameObject_ = nullptr;
+  const void* typeKey_ = nullptr;  // detail::typeKey<T>() of the class it was added as
   std::vector<std::pair<std::string, std::function<void()>>> named_;
   unsigned hooks_ = 0;
+  std::uint32_t sequences_ = 0;  // its timed sequences still running (kept by the scheduler)
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -99,6 +111,26 @@ class Component : public Object {
 };
 
 namespace detail {
+// One address per component class. A component remembers the key of the class it was made
+// as, so a lookup by a final class is one comparison instead of a dynamic_cast per component.
+template <class T>
+struct TypeKey {
+  static constexpr char key = 0;
+};
+template <class T>
+constexpr const void* typeKey() {
+  return &TypeKey<T>::key;
+}
+
+// `c` as a T, or null: for a final class by its key, otherwise by dynamic_cast.
+template <class T>
+T* componentAs(Component* c) {
+  if constexpr (std::is_final_v<T> && requires(Component* b) { static_cast<T*>(b); })
+    return c->typeKey_ == typeKey<std::remove_cv_t<T>>() ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 // Which per-frame hooks T overrides, decided at compile time.
 template <class T>
 constexpr unsigned hooksOf() {

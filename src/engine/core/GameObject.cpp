@@ -33,12 +33,19 @@ void GameObject::hierarchyChanged() {
   else if (building_) activeInHierarchy_ = now;
 }
 
-void GameObject::addComponent(std::unique_ptr<Component> c, unsigned hooks) {
+void GameObject::addComponent(std::unique_ptr<Component> c, unsigned hooks, const void* typeKey) {
   Component& ref = *c;
   ref.gameObject_ = this;
   ref.hooks_ = hooks;
+  ref.typeKey_ = typeKey;
   components_.push_back(std::move(c));
   scene_->componentAdded(ref);
+}
+
+void GameObject::setTag(std::string_view tag) {
+  if (tag_ == tag) return;
+  tag_ = tag;
+  scene_->tagsChanged();
 }
 
 GameObject& GameObject::CreateChild(std::string_view name) { return scene_->create(name, &transform_, building_); }

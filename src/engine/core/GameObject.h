@@ -22,7 +22,7 @@ class GameObject final : public Object {
   const std::string& name() const { return name_; }
   void setName(std::string_view name) { name_ = name; }
   const std::string& tag() const { return tag_; }
-  void setTag(std::string_view tag) { tag_ = tag; }
+  void setTag(std::string_view tag);
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
   // Layer number 0..31; layer masks are bit sets of these.
   int layer() const { return layer_; }
@@ -43,13 +43,13 @@ class GameObject final : public Object {
   T& AddComponent(Args&&... args) {
     auto c = std::make_unique<T>(std::forward<Args>(args)...);
     T& ref = *c;
-    addComponent(std::move(c), detail::hooksOf<T>());
+    addComponent(std::move(c), detail::hooksOf<T>(), detail::typeKey<T>());
     return ref;
   }
   template <class T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) return t;
+      if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroyPending()) return t;
     return nullptr;
   }
   // First T on this object or below it (depth first); inactive objects only when asked.
@@ -74,7 +74,7 @@ class GameObject final : public Object {
   friend class Scene;
   friend class Transform;
   GameObject(Scene& scene, std::string name, bool building);
-  void addComponent(std::unique_ptr<Component> c, unsigned hooks);
+  void addComponent(std::unique_ptr<Component> c, unsigned hooks, const void* typeKey);
   void hierarchyChanged();
   void refreshActive(bool parentActive);
 
@@ -103,7 +103,7 @@ template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
   if (!includeInactive && !activeInHierarchy_) return;
   for (const auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+    if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroyPending()) out.push_back(t);
   for (Transform* c : transform_.children()) c->gameObject().GetComponentsInChildren<T>(out, includeInactive);
 }
 

@@ -16,6 +16,7 @@ GameObject& Scene::create(std::string_view name, Transform* parent, bool sleepin
   ref.instanceId_ = nextInstanceId_++;
   objects_.push_back(std::move(obj));
   ++liveObjects_;
+  tagsChanged();
   if (parent) {
     ref.transform_.parent_ = parent;
     parent->children_.push_back(&ref.transform_);
@@ -282,6 +283,7 @@ void Scene::freeCollected() {
     }
   dying_.clear();
   std::erase_if(objects_, [](const auto& up) { return !up; });
+  tagsChanged();
 }
 
 void Scene::unloadForSceneChange() {
@@ -331,8 +333,20 @@ GameObject* Scene::FindWithTag(std::string_view tag) const {
 }
 
 void Scene::FindGameObjectsWithTag(std::string_view tag, std::vector<GameObject*>& out) const {
-  for (const auto& o : objects_)
-    if (o && !o->destroyPending() && o->activeInHierarchy() && o->CompareTag(tag)) out.push_back(o.get());
+  for (GameObject* o : withTag(tag))
+    if (!o->destroyPending() && o->activeInHierarchy()) out.push_back(o);
+}
+
+const std::vector<GameObject*>& Scene::withTag(std::string_view tag) const {
+  auto it = std::find_if(tagLists_.begin(), tagLists_.end(), [&](const TagList& l) { return l.tag == tag; });
+  if (it == tagLists_.end()) it = tagLists_.insert(tagLists_.end(), TagList{std::string(tag), 0, {}});
+  if (it->epoch != tagEpoch_) {
+    it->objects.clear();
+    for (const auto& o : objects_)
+      if (o && o->CompareTag(tag)) it->objects.push_back(o.get());
+    it->epoch = tagEpoch_;
+  }
+  return it->objects;
 }
 
 }  // namespace engine

@@ -8,6 +8,7 @@
 // re-parent, activate or destroy without breaking the walk.
 #include <cstdint>
 #include <deque>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -96,6 +97,11 @@ class Scene {
   std::vector<GameObject*>& scratch();
   void releaseScratch() { --scratchDepth_; }
   static void collect(GameObject& root, std::vector<GameObject*>& out);
+  // Every object with the tag, active or not, in creation order. The AI looks its targets
+  // up several times a frame; the list is made again only after an object came, went or
+  // changed its tag.
+  const std::vector<GameObject*>& withTag(std::string_view tag) const;
+  void tagsChanged() { ++tagEpoch_; }
 
   Device& device_;
   std::uint64_t nextInstanceId_ = 1;
@@ -108,6 +114,13 @@ class Scene {
   std::vector<Ref<Component>> componentDestroyQueue_;
   std::vector<TimedDestroy> timedDestroys_;
   std::vector<GameObject*> dying_;
+  struct TagList {
+    std::string tag;
+    std::uint64_t epoch = 0;
+    std::vector<GameObject*> objects;
+  };
+  std::uint64_t tagEpoch_ = 1;
+  mutable std::vector<TagList> tagLists_;
   std::vector<Component*> dyingComponents_;
   // A deque: a nested walk (a hook that wakes or destroys a tree) adds a list without
   // moving the lists the outer walks are using.
@@ -129,7 +142,7 @@ void Scene::FindObjectsOfType(std::vector<T*>& out, bool includeInactive) const 
   for (const auto& o : objects_) {
     if (!o || o->destroyPending() || (!includeInactive && !o->activeInHierarchy())) continue;
     for (const auto& c : o->components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyPending()) out.push_back(t);
+      if (auto* t = detail::componentAs<T>(c.get()); t && !c->destroyPending()) out.push_back(t);
   }
 }
 

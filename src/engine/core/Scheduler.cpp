@@ -15,7 +15,8 @@ CoroutineId Scheduler::start(Component& owner, Co sequence) {
   Co::Handle h = sequence.release();
   if (!h) return {};
   std::uint64_t id = nextId_++;
-  entries_.push_back({h, &owner, id, false});
+  entries_.push_back({h, &owner, id});
+  ++owner.sequences_;
   resume(entries_.size() - 1);
   return CoroutineId{id};
 }
@@ -24,26 +25,35 @@ void Scheduler::resume(std::size_t i) {
   // The entry vector may grow while the sequence runs; copy the handle first.
   Co::Handle h = entries_[i].handle;
   h.resume();
+  Entry& e = entries_[i];
   if (h.done()) {
-    entries_[i].dead = true;
-    needsCollect_ = true;
+    // Stopped while it ran, it was counted out then.
+    if (!e.dead) kill(e);
+    return;
   }
+  const auto& p = h.promise();
+  e.wait = p.wait;
+  e.wakeFrame = p.wakeFrame;
+  e.wakeTime = p.wakeTime;
+  e.wakeFixedStep = p.wakeFixedStep;
+}
+
+void Scheduler::kill(Entry& e) {
+  e.dead = true;
+  --e.owner->sequences_;
+  needsCollect_ = true;
 }
 
 void Scheduler::stop(CoroutineId id) {
   for (Entry& e : entries_)
-    if (e.id == id.value) {
-      e.dead = true;
-      needsCollect_ = true;
-    }
+    if (e.id == id.value && !e.dead) kill(e);
 }
 
 void Scheduler::stopAll(const Component& owner) {
+  // Objects going to sleep ask for this for every component they have; most run nothing.
+  if (owner.sequences_ == 0) return;
   for (Entry& e : entries_)
-    if (e.owner == &owner && !e.dead) {
-      e.dead = true;
-      needsCollect_ = true;
-    }
+    if (e.owner == &owner && !e.dead) kill(e);
 }
 
 void Scheduler::dropOwner(const Component& owner) {
@@ -92,14 +102,16 @@ void Scheduler::resumeFrame() {
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
-    if (e.dead) continue;
-    auto& p = e.handle.promise();
-    if (p.wakeFrame > time_.frameCount) continue;
+    if (e.dead || e.wakeFrame > time_.frameCount) continue;
     bool due = false;
-    switch (p.wait) {
+    switch (e.wait) {
       case WaitKind::NextFrame: due = true; break;
-      case WaitKind::Seconds: due = time_.time >= p.wakeTime; break;
-      case WaitKind::Until: due = p.until(p.untilContext); break;
+      case WaitKind::Seconds: due = time_.time >= e.wakeTime; break;
+      case WaitKind::Until: {
+        auto& p = e.handle.promise();
+        due = p.until(p.untilContext);
+        break;
+      }
       default: break;
     }
     if (due && !entries_[i].dead) resume(i);
@@ -110,9 +122,7 @@ void Scheduler::resumeFixedStep() {
   const std::size_t n = entries_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
-    if (e.dead) continue;
-    auto& p = e.handle.promise();
-    if (p.wait == WaitKind::FixedStep && p.wakeFixedStep <= time_.fixedStepCount) resume(i);
+    if (!e.dead && e.wait == WaitKind::FixedStep && e.wakeFixedStep <= time_.fixedStepCount) resume(i);
   }
 }
 

@@ -38,11 +38,17 @@ class Scheduler {
   void collect();
 
  private:
+  // What a sequence waits for is copied here from its frame whenever it suspends, so a pass
+  // over the sequences reads one array and touches only the frames that are due.
   struct Entry {
     Co::Handle handle;
     Component* owner;
     std::uint64_t id;
-    bool dead;
+    bool dead = false;
+    WaitKind wait = WaitKind::Start;
+    std::uint64_t wakeFrame = 0;
+    double wakeTime = 0.0;
+    std::uint64_t wakeFixedStep = 0;
   };
   struct Call {
     Component* owner;
@@ -52,6 +58,7 @@ class Scheduler {
     bool dead;
   };
   void resume(std::size_t i);
+  void kill(Entry& e);
 
   const TimeState& time_;
   std::vector<Entry> entries_;

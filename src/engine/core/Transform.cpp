@@ -27,16 +27,27 @@ void Transform::markDirty() {
 void Transform::refresh() const {
   if (!dirty_) return;
   if (parent_) {
-    parent_->refresh();
-    worldRotation_ = parent_->worldRotation_ * localRotation_;
+    parent_->refreshRotation();
     worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
+    rotationStale_ = true;
   } else {
     worldRotation_ = localRotation_;
     worldPosition_ = localPosition_;
     worldScale_ = localScale_;
+    rotationStale_ = false;
   }
   dirty_ = false;
+}
+
+void Transform::refreshRotation() const {
+  refresh();
+  if (!rotationStale_) return;
+  // The parent chain has not changed since the position was worked out: a change would have
+  // made this transform dirty again.
+  parent_->refreshRotation();
+  worldRotation_ = parent_->worldRotation_ * localRotation_;
+  rotationStale_ = false;
 }
 
 void Transform::setLocalPosition(Vector3 p) {
@@ -60,7 +71,7 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-  refresh();
+  refreshRotation();
   return worldRotation_;
 }
 
@@ -83,12 +94,12 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  refresh();
+  refreshRotation();
   return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  refresh();
+  refreshRotation();
   return divideSafe(Quaternion::Inverse(worldRotation_) * (world - worldPosition_), worldScale_);
 }
 

@@ -2,7 +2,8 @@
 // Position, rotation and scale of an object, and its place in the object tree.
 //
 // World values are derived from the parent chain and cached: a change marks the transform
-// and everything below it dirty, and the next read recomputes only what it needs.
+// and everything below it dirty, and the next read recomputes only what it needs (a read of
+// the position alone leaves the world rotation to be worked out when it is asked for).
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,9 @@ class Transform {
   friend class Scene;
   void markDirty();
   void markDirtyAfterMove();
+  // World position and scale up to date; and the world rotation too.
   void refresh() const;
+  void refreshRotation() const;
   void attach(Transform* newParent);
 
   GameObject* gameObject_;
@@ -96,6 +99,7 @@ class Transform {
   Vector3 localScale_ = Vector3::one();
 
   mutable bool dirty_ = true;
+  mutable bool rotationStale_ = false;  // worldRotation_ behind a clean position and scale
   std::uint64_t version_ = 0;
   std::uint64_t* moveCounter_ = nullptr;
   mutable Vector3 worldPosition_;

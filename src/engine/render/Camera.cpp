@@ -49,10 +49,18 @@ float Camera::aspect() const {
   return static_cast<float>(s.width) / static_cast<float>(s.height);
 }
 
+float Camera::tanHalfFov() const {
+  if (fieldOfView != tanFov_) {
+    tanHalf_ = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+    tanFov_ = fieldOfView;
+  }
+  return tanHalf_;
+}
+
 Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
   const Transform& t = transform();
   Vector3 v = Quaternion::Inverse(t.rotation()) * (world - t.position());
-  float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float tanHalf = tanHalfFov();
   float z = safeDepth(v.z);
   float ndcX = v.x / (z * tanHalf * aspect());
   float ndcY = v.y / (z * tanHalf);
@@ -65,7 +73,7 @@ Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {
-  float tanHalf = std::tan(fieldOfView * Mathf::Deg2Rad * 0.5f);
+  float tanHalf = tanHalfFov();
   float ndcX = screen.x / static_cast<float>(pixelWidth()) * 2.0f - 1.0f;
   float ndcY = screen.y / static_cast<float>(pixelHeight()) * 2.0f - 1.0f;
   Vector3 view{ndcX * tanHalf * aspect() * screen.z, ndcY * tanHalf * screen.z, screen.z};

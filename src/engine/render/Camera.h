@@ -10,6 +10,7 @@
 // Camera::main() is the first enabled camera (in creation order) on an active object
 // tagged "MainCamera" in the current device's scene, or null.
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -54,6 +55,13 @@ class Camera final : public Component {
 
   void OnEnable() override;
   void OnDisable() override;
+
+ private:
+  // tan(fieldOfView / 2), kept for the field of view it was taken for: the plates project
+  // a point each every frame.
+  float tanHalfFov() const;
+  mutable float tanFov_ = std::numeric_limits<float>::quiet_NaN();
+  mutable float tanHalf_ = 0.0f;
 };
 
 // The enabled cameras of a device on active objects, in creation order.

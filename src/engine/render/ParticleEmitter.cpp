@@ -18,7 +18,13 @@ void ParticleEmitter::Emit(int count) { EmitAt(transform().position(), count); }
 void ParticleEmitter::EmitAt(Vector3 point, int count) {
   if (count <= 0) return;
   dropOldRequests();
-  requests_.push_back({point, transform().up(), count});
+  // Shared emitters rarely turn, and smoke asks for a puff per ball per physics step.
+  const Transform& t = transform();
+  if (t.version() != upVersion_) {
+    up_ = t.up();
+    upVersion_ = t.version();
+  }
+  requests_.push_back({point, up_, count});
   totalEmitted_ += static_cast<std::uint64_t>(count);
 }
 

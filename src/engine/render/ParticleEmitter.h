@@ -67,6 +67,9 @@ class ParticleEmitter final : public Component {
   mutable std::vector<EmissionRequest> requests_;
   mutable std::uint64_t requestFrame_ = 0;
   std::uint64_t totalEmitted_ = 0;
+  // The emitter's up, read at its transform's version upVersion_.
+  Vector3 up_;
+  std::uint64_t upVersion_ = ~std::uint64_t{0};
 };
 
 }  // namespace engine

@@ -17,10 +17,15 @@ float Canvas::scaleFactor() const {
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
   const ScreenState& s = Screen::of(device());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
+  ScaleMemo& m = scaleMemo_;
+  if (m.width == s.width && m.height == s.height && m.reference == referenceResolution && m.match == matchWidthOrHeight)
+    return m.factor;
+  m = {s.width, s.height, referenceResolution, matchWidthOrHeight, 0.0f};
   float logWidth = std::log2(static_cast<float>(s.width) / referenceResolution.x);
   float logHeight = std::log2(static_cast<float>(s.height) / referenceResolution.y);
   float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-  return std::exp2(logWidth + (logHeight - logWidth) * match);
+  m.factor = std::exp2(logWidth + (logHeight - logWidth) * match);
+  return m.factor;
 }
 
 Vector2 Canvas::size() const {

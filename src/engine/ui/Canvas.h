@@ -53,6 +53,15 @@ class Canvas final : public Component {
  private:
   float appliedScale_ = 0.0f;
   Vector2 appliedScreen_;
+  // The last scale worked out and what it was worked out from: the logarithms cost more
+  // than a plate's whole placing, and the plates ask for the factor many times a frame.
+  struct ScaleMemo {
+    int width = -1, height = -1;
+    Vector2 reference;
+    float match = 0.0f;
+    float factor = 1.0f;
+  };
+  mutable ScaleMemo scaleMemo_;
 };
 
 // The enabled canvases of a device on active objects.

@@ -59,9 +59,9 @@ void RectTransform::settleChildren() const {
 }
 
 void RectTransform::place(Vector2 anchored) {
+  // Settling leaves reference_ at the anchor point as it is now.
   settle();
-  Vector2 ref = referencePoint();
-  reference_ = ref;
+  const Vector2 ref = reference_;
   Vector3 lp = transform().localPosition();
   transform().setLocalPosition({ref.x + anchored.x, ref.y + anchored.y, lp.z});
   settledLocal_ = {ref.x + anchored.x, ref.y + anchored.y};

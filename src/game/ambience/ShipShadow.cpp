@@ -34,7 +34,9 @@ engine::Co ShipShadow::follow() {
 }
 
 void ShipShadow::LateUpdate() {
-  if (ShadowPlane) ShadowPlane->setRotation(engine::Quaternion::Euler(0.0f, 90.0f, 0.0f));
+  // The plane keeps one world heading however the ship turns; the heading itself is fixed.
+  static const engine::Quaternion kPlaneHeading = engine::Quaternion::Euler(0.0f, 90.0f, 0.0f);
+  if (engine::Transform* plane = ShadowPlane.get()) plane->setRotation(kPlaneHeading);
 }
 
 }  // namespace game

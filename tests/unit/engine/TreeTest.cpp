@@ -36,6 +36,27 @@ TEST_F(TreeTest, ChildrenFollowTheirParent) {
   expectNear(bow.transform().localPosition(), {110, 0, 0});
 }
 
+// A read of the position alone leaves the world rotation for later; that later read still
+// sees every turn of the parents made in between, and a child detached after it.
+TEST_F(TreeTest, WorldRotationReadAfterThePositionFollowsLaterChanges) {
+  GameObject& ship = device.scene().CreateGameObject("ship");
+  GameObject& mast = ship.CreateChild("mast");
+  GameObject& flag = mast.CreateChild("flag");
+  mast.transform().setLocalPosition({0, 0, 10});
+  flag.transform().setLocalRotation(Quaternion::Euler(0, 90, 0));
+  ship.transform().setRotation(Quaternion::Euler(0, 90, 0));
+  expectNear(flag.transform().position(), {10, 0, 0});
+  ship.transform().setRotation(Quaternion::Euler(0, 180, 0));
+  expectNear(flag.transform().position(), {0, 0, -10});
+  expectNear(flag.transform().forward(), Vector3::left());
+  expectNear(mast.transform().forward(), Vector3::back());
+
+  expectNear(flag.transform().position(), {0, 0, -10});
+  flag.transform().SetParent(nullptr);
+  expectNear(flag.transform().forward(), Vector3::left());
+  expectNear(flag.transform().TransformPoint({0, 0, 1}), {-1, 0, -10});
+}
+
 TEST_F(TreeTest, ScaledParentsScaleChildOffsets) {
   GameObject& ring = device.scene().CreateGameObject("ring");
   ring.transform().setLocalScale({300, 1, 300});
@@ -78,6 +99,67 @@ TEST_F(TreeTest, TagsAndLayers) {
   device.scene().FindGameObjectsWithTag("TargetPoint", found);
   EXPECT_EQ(found, (std::vector<GameObject*>{&a}));
   EXPECT_EQ(b.layer(), 8);
+}
+
+// The scene keeps its tag lists between lookups: a tag set, an object made or one gone shows
+// in the very next lookup.
+TEST_F(TreeTest, TagLookupsSeeEveryChangeAtOnce) {
+  GameObject& a = device.scene().CreateGameObject("a");
+  a.setTag("TargetPoint");
+  std::vector<GameObject*> found;
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a}));
+
+  GameObject& b = device.scene().CreateGameObject("b");
+  GameObject& c = a.CreateChild("c");
+  c.setTag("TargetPoint");
+  b.setTag("TargetPoint");
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a, &b, &c})) << "creation order, not tagging order";
+
+  a.setTag("Untagged");
+  device.scene().Destroy(b);
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&c}));
+  device.step();
+  found.clear();
+  device.scene().FindGameObjectsWithTag("TargetPoint", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&c}));
+  found.clear();
+  device.scene().FindGameObjectsWithTag("Untagged", found);
+  EXPECT_EQ(found, (std::vector<GameObject*>{&a}));
+}
+
+struct Hull : Component {};
+struct Mast final : Component {};
+struct ArmouredHull final : Hull {};
+struct Flag final : Component {};
+
+// A final class is found by its own key, any other through the class tree: both give the
+// first live component of that kind, in the object's order.
+TEST_F(TreeTest, ComponentsAreFoundByTheirClassOrABaseOfIt) {
+  GameObject& ship = device.scene().CreateGameObject("ship");
+  Mast& fore = ship.AddComponent<Mast>();
+  ArmouredHull& hull = ship.AddComponent<ArmouredHull>();
+  Mast& main = ship.AddComponent<Mast>();
+  EXPECT_EQ(ship.GetComponent<Mast>(), &fore);
+  EXPECT_EQ(ship.GetComponent<ArmouredHull>(), &hull);
+  EXPECT_EQ(ship.GetComponent<Hull>(), &hull) << "a base class finds the derived one";
+  EXPECT_EQ(ship.GetComponent<Component>(), &fore);
+  EXPECT_EQ(ship.GetComponent<Flag>(), nullptr);
+  EXPECT_EQ(ship.GetComponent<const Mast>(), &fore);
+
+  GameObject& deck = ship.CreateChild("deck");
+  Mast& mizzen = deck.AddComponent<Mast>();
+  std::vector<Mast*> masts;
+  ship.GetComponentsInChildren<Mast>(masts);
+  EXPECT_EQ(masts, (std::vector<Mast*>{&fore, &main, &mizzen}));
+  EXPECT_EQ(deck.GetComponentInParent<ArmouredHull>(), &hull);
+
+  device.scene().Destroy(fore);
+  EXPECT_EQ(ship.GetComponent<Mast>(), &main) << "a component on its way out is not found";
 }
 
 struct SeesChildren : Component {

@@ -38,11 +38,12 @@ void BallLongRange::StartFlight(float speed, float angle, float, int damage) {
 engine::Co BallLongRange::flight(float speed, float angle, int damage) {
   float t = 0.0f;
   engine::Vector3 previous;
+  const ballistics::Arc arc(speed, angle);
   for (bool first = true;; first = false) {
     // The first step always runs.
     if (!first && t >= kMaxFlightTime) co_return;
     t += engine::Time::deltaTime();
-    engine::Vector3 next = ballistics::FlightPoint(speed, angle, t);
+    engine::Vector3 next = arc.at(t);
     engine::RaycastHit hit;
     if (travel(previous, next, hit) && impact(hit, damage)) {
       autoDestruckt();

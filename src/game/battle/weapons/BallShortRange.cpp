@@ -33,10 +33,11 @@ void BallShortRange::StartFlight(float angle, float delay, float speed, int dama
 engine::Co BallShortRange::flight(float angle, float delay, float speed, int damage) {
   float t = delay;
   engine::Vector3 previous;
+  const ballistics::Arc arc(speed, angle);
   for (;;) {
     if (t >= kMaxFlightTime) co_return;
     t += engine::Time::deltaTime();
-    engine::Vector3 next = ballistics::FlightPoint(speed, angle, t);
+    engine::Vector3 next = arc.at(t);
     engine::RaycastHit hit;
     if (travel(previous, next, hit)) {
       impact(hit, damage);

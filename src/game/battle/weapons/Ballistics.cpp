@@ -17,10 +17,9 @@ float ShortRangeSpeed(float angle, float distance) {
   return std::sqrt(distance * kGravity / std::sin(2.0f * angle * Deg2Rad));
 }
 
-engine::Vector3 FlightPoint(float speed, float angle, float t) {
-  float a = angle * Deg2Rad;
-  return {0.0f, speed * t * std::sin(a) - 0.5f * kGravity * t * t, speed * t * std::cos(a)};
-}
+Arc::Arc(float speed, float angle) : speed(speed), sinAngle(std::sin(angle * Deg2Rad)), cosAngle(std::cos(angle * Deg2Rad)) {}
+
+engine::Vector3 FlightPoint(float speed, float angle, float t) { return Arc(speed, angle).at(t); }
 
 float ElevationFromPitch(float pitch) {
   float p = pitch > 0.0f && pitch < 180.0f ? pitch : pitch - 360.0f;

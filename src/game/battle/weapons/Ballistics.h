@@ -20,6 +20,16 @@ float ShortRangeSpeed(float angle, float distance);
 // forward distance z in the vertical plane of the heading.
 engine::Vector3 FlightPoint(float speed, float angle, float t);
 
+// One shot's parabola with the sine and cosine of its elevation taken once: at(t) is
+// FlightPoint(speed, angle, t) to the last bit, without the trigonometry every frame.
+struct Arc {
+  Arc(float speed, float angle);
+  engine::Vector3 at(float t) const {
+    return {0.0f, speed * t * sinAngle - 0.5f * kGravity * t * t, speed * t * cosAngle};
+  }
+  float speed, sinAngle, cosAngle;
+};
+
 // The elevation a broadside sends for a muzzle whose world pitch reads `pitch` (0..360):
 // a barrel raised above the horizon gives a positive elevation.
 float ElevationFromPitch(float pitch);

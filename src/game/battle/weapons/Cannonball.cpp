@@ -20,7 +20,8 @@ void Cannonball::OnEnable() { StartCoroutine(smokeTrail()); }
 engine::Co Cannonball::smokeTrail() {
   co_await engine::waitFixedStep();
   for (;;) {
-    if (ParticleEfects* fx = ParticleEfects::Instance(); fx && CnnBll) puff(*fx, CnnBll->position());
+    if (ParticleEfects* fx = ParticleEfects::Instance())
+      if (engine::Transform* ball = CnnBll.get()) puff(*fx, ball->position());
     co_await engine::waitFixedStep();
   }
 }
@@ -41,10 +42,22 @@ void Cannonball::playFiringSounds() {
 }
 
 bool Cannonball::travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit) {
-  engine::Vector3 p0 = transform().TransformPoint(previous);
-  if (CnnBll) CnnBll->setLocalPosition(next);
-  engine::Vector3 p1 = transform().TransformPoint(next);
-  return device().local<engine::PhysicsWorld>().Linecast(p0, p1, ~IgnoreRaycast, hit);
+  const engine::Transform& self = transform();
+  // The segment starts where the last one ended, unless the projectile was moved since.
+  const bool same = stepEnd_.version == self.version() && stepEnd_.local == previous;
+  const engine::Vector3 p0 = same ? stepEnd_.world : self.TransformPoint(previous);
+  engine::Vector3 p1;
+  engine::Transform* ball = CnnBll.get();
+  if (ball) ball->setLocalPosition(next);
+  // The visible ball's own world position is the same point; reading it now leaves it
+  // settled for the smoke trail.
+  if (ball && ball->parent() == &self)
+    p1 = ball->position();
+  else
+    p1 = self.TransformPoint(next);
+  stepEnd_ = {self.version(), next, p1};
+  if (!physics_) physics_ = &device().local<engine::PhysicsWorld>();
+  return physics_->Linecast(p0, p1, ~IgnoreRaycast, hit);
 }
 
 PhotonView* Cannonball::viewOf(const engine::RaycastHit& hit) {

@@ -6,6 +6,7 @@
 //
 // Every device flies its own copy of every shot. Only the device that owns the firing ship
 // applies damage and points, through remote calls; the other copies show effects only.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/RaycastHit.h"
+
+namespace engine {
+class PhysicsWorld;
+}
 
 namespace game {
 
@@ -62,6 +67,15 @@ class Cannonball : public engine::Component {
 
  private:
   engine::Co smokeTrail();
+
+  // Where the last segment ended, in the projectile's frame and in the world, and the
+  // projectile's transform version it was worked out with.
+  struct StepEnd {
+    std::uint64_t version = ~std::uint64_t{0};
+    engine::Vector3 local, world;
+  };
+  StepEnd stepEnd_;
+  engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
 };
 
 }  // namespace game
