@@ -46,6 +46,9 @@ class SecureChannel {
   bool startAsClient(const KeyPair& mine, const PublicKey& relayKey);
   bool startAsRelay(const KeyPair& mine, const PublicKey& clientKey);
   bool ready() const { return ready_; }
+  // The key of the tags on the room's secure calls the relay delivers over this connection
+  // (see RoomCipher): derived from the relay-to-client key, so only these two ends hold it.
+  const std::array<std::uint8_t, 32>& deliveryTagKey() const { return deliveryTagKey_; }
 
   // Appends the ciphertext of `plain` to `out`.
   bool seal(Bytes plain, Buffer& out);
@@ -57,6 +60,7 @@ class SecureChannel {
   using Key = std::array<std::uint8_t, 32>;
   Key receiveKey_{};
   Key sendKey_{};
+  Key deliveryTagKey_{};
   std::uint64_t sent_ = 0;
   std::uint64_t received_ = 0;
   bool ready_ = false;

@@ -1,0 +1,159 @@
+#include "net/RoomCipher.h"
+
+#include "net/Codec.h"
+#include "net/SecureChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace net {
+namespace {
+
+// The relay and two members of one room, each member with its own session.
+struct Room3 {
+  KeyPair relayKeys;
+  KeyPair aliceKeys;
+  KeyPair malloryKeys;
+  SecureChannel relayToAlice, relayToMallory, alice, mallory;
+  RoomKey roomKey = makeRoomKey();
+  RoomCallOpener aliceOpener, malloryOpener;
+  static constexpr ActorId kAlice = 1;
+  static constexpr ActorId kMallory = 2;
+
+  Room3() {
+    EXPECT_TRUE(relayToAlice.startAsRelay(relayKeys, aliceKeys.publicKey()));
+    EXPECT_TRUE(relayToMallory.startAsRelay(relayKeys, malloryKeys.publicKey()));
+    EXPECT_TRUE(alice.startAsClient(aliceKeys, relayKeys.publicKey()));
+    EXPECT_TRUE(mallory.startAsClient(malloryKeys, relayKeys.publicKey()));
+    aliceOpener.setKey(roomKey);
+    malloryOpener.setKey(roomKey);
+  }
+
+  // What the relay sends for one stamped call, tagged for both members.
+  Buffer delivery(std::uint64_t count, ActorId sender, std::string_view name = "sincPoints") {
+    Buffer plain;
+    EXPECT_TRUE(encode(msg::CallDelivered{7, name, sender, 1.0, Args{10}}, plain));
+    return packet(roomKey, count, plain, {{kAlice, &relayToAlice}, {kMallory, &relayToMallory}});
+  }
+  static Buffer packet(const RoomKey& key, std::uint64_t count, Bytes plain,
+                       std::vector<std::pair<ActorId, const SecureChannel*>> receivers) {
+    Buffer sealed;
+    sealRoomCall(key, count, plain, sealed);
+    CallDigest digest = digestOf(count, sealed);
+    Buffer tags;
+    for (auto [actor, channel] : receivers) appendTagEntry(actor, tagOf(channel->deliveryTagKey(), digest), tags);
+    Buffer out;
+    EXPECT_TRUE(encode(msg::RoomSealed{count, tags, sealed}, out));
+    return out;
+  }
+
+  RoomCallOpener::Result aliceOpens(const Buffer& packet, ActorId* sender = nullptr) {
+    RelayMessage m;
+    if (!decode(packet, m) || !std::holds_alternative<msg::RoomSealed>(m)) return RoomCallOpener::Result::NotForMe;
+    Buffer plain;
+    auto result = aliceOpener.open(kAlice, alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain);
+    RelayMessage inner;
+    if (sender != nullptr && result == RoomCallOpener::Result::Opened && decode(plain, inner)) {
+      *sender = std::get<msg::CallDelivered>(inner).sender;
+    }
+    return result;
+  }
+};
+
+using Result = RoomCallOpener::Result;
+
+TEST(RoomCipher, EachReceiverOpensTheOneCiphertextWithItsOwnTag) {
+  Room3 room;
+  Buffer packet = room.delivery(1, Room3::kMallory);
+  ActorId sender = 0;
+  EXPECT_EQ(room.aliceOpens(packet, &sender), Result::Opened);
+  EXPECT_EQ(sender, Room3::kMallory);
+
+  RelayMessage m;
+  ASSERT_TRUE(decode(packet, m));
+  Buffer plain;
+  EXPECT_EQ(room.malloryOpener.open(Room3::kMallory, room.mallory.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain),
+            Result::Opened);
+  // The call's name is not in the clear.
+  EXPECT_EQ(std::string(packet.begin(), packet.end()).find("sincPoints"), std::string::npos);
+}
+
+// A member knows the room key; what it makes or changes still does not pass another's tag.
+TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
+  struct Case {
+    const char* what;
+    std::function<Buffer(Room3&)> make;
+    Result expected;
+  };
+  const std::vector<Case> cases = {
+      {"sealed by the member under the room key, tagged with its own session's key",
+       [](Room3& r) {
+         Buffer plain;
+         encode(msg::CallDelivered{7, "ApplyDamage", 0, 1.0, Args{40, 1001}}, plain);
+         return Room3::packet(r.roomKey, 9, plain, {{Room3::kAlice, &r.mallory}});
+       },
+       Result::BadTag},
+      {"a real delivery with its ciphertext altered",
+       [](Room3& r) {
+         Buffer p = r.delivery(3, Room3::kMallory);
+         p.back() ^= 1;
+         return p;
+       },
+       Result::BadTag},
+      {"a real delivery with its count raised",
+       [](Room3& r) {
+         Buffer p = r.delivery(3, Room3::kMallory);
+         p[1] ^= 0x10;
+         return p;
+       },
+       Result::BadTag},
+      {"the member's own tag entry relabelled as the receiver's",
+       [](Room3& r) {
+         Buffer plain;
+         encode(msg::CallDelivered{7, "sincPoints", Room3::kAlice, 1.0, Args{1}}, plain);
+         return Room3::packet(r.roomKey, 4, plain, {{Room3::kAlice, &r.relayToMallory}});
+       },
+       Result::BadTag},
+      {"a delivery tagged for others only",
+       [](Room3& r) {
+         Buffer plain;
+         encode(msg::CallDelivered{7, "sincPoints", Room3::kAlice, 1.0, Args{1}}, plain);
+         return Room3::packet(r.roomKey, 4, plain, {{Room3::kMallory, &r.relayToMallory}});
+       },
+       Result::NotForMe},
+  };
+  for (const Case& c : cases) {
+    Room3 room;
+    EXPECT_EQ(room.aliceOpens(c.make(room)), c.expected) << c.what;
+    // An honest delivery after it still opens: nothing was spent on the forgery.
+    EXPECT_EQ(room.aliceOpens(room.delivery(5, Room3::kMallory)), Result::Opened) << c.what;
+  }
+}
+
+TEST(RoomCipher, EachCountIsTakenOnceAndOnlyRising) {
+  Room3 room;
+  Buffer first = room.delivery(10, Room3::kMallory);
+  Buffer earlier = room.delivery(8, Room3::kMallory);
+  Buffer later = room.delivery(12, Room3::kMallory);
+  EXPECT_EQ(room.aliceOpens(first), Result::Opened);
+  EXPECT_EQ(room.aliceOpens(first), Result::Replayed);
+  EXPECT_EQ(room.aliceOpens(earlier), Result::Replayed);
+  EXPECT_EQ(room.aliceOpens(later), Result::Opened);  // counts may skip: calls to one player
+}
+
+TEST(RoomCipher, AfterANewKeyWhatTheOldOneSealedDoesNotOpen) {
+  Room3 room;
+  Buffer old = room.delivery(1, Room3::kMallory);
+  room.roomKey = makeRoomKey();
+  room.aliceOpener.setKey(room.roomKey);
+  EXPECT_EQ(room.aliceOpens(old), Result::DoesNotOpen);
+  EXPECT_EQ(room.aliceOpens(room.delivery(2, Room3::kMallory)), Result::Opened);
+
+  room.aliceOpener.clear();
+  EXPECT_EQ(room.aliceOpens(room.delivery(3, Room3::kMallory)), Result::NoKey);
+}
+
+}  // namespace
+}  // namespace net
