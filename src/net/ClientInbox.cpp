@@ -209,7 +209,7 @@ void Client::handle(const msg::RoomSealed& m) {
   if (!inRoom()) return;
   // What fails here may have been put on the path by anyone, a member of the room among
   // them (it knows the room key): it is dropped, and the connection goes on.
-  RoomCallOpener::Result result = roomCalls_.open(room_.localActor(), secure_.deliveryTagKey(), m, opened_);
+  RoomCallOpener::Result result = roomCalls_.open(secure_.deliveryTagKey(), m, opened_);
   if (result != RoomCallOpener::Result::Opened) {
     log_->warn("a secure call dropped: {}", describe(result));
     return;

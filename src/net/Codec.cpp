@@ -369,10 +369,10 @@ void read(Reader& r, msg::RoomKey& m) {
   if (r.ok()) std::copy(b.begin(), b.end(), m.key.begin());
 }
 
-// count (8), receivers n (1, at least one), n tag entries, the ciphertext (the rest)
+// count (8), receivers n (1, at least one), n tags, the ciphertext (the rest, not empty)
 bool write(Writer& w, const msg::RoomSealed& m) {
-  std::size_t n = m.tags.size() / kRoomTagEntryBytes;
-  if (n == 0 || n > 255 || m.tags.size() % kRoomTagEntryBytes != 0 || m.sealed.size() < kRoomTagBytes) return false;
+  std::size_t n = m.tags.size() / kRoomTagBytes;
+  if (n == 0 || n > 255 || m.tags.size() % kRoomTagBytes != 0 || m.sealed.empty()) return false;
   w.u64(m.count);
   w.u8(static_cast<std::uint8_t>(n));
   w.bytes(m.tags);
@@ -383,9 +383,9 @@ void read(Reader& r, msg::RoomSealed& m) {
   m.count = r.u64();
   std::size_t n = r.u8();
   if (n == 0) r.fail();
-  m.tags = r.bytes(n * kRoomTagEntryBytes);
+  m.tags = r.bytes(n * kRoomTagBytes);
   m.sealed = r.rest();
-  if (m.sealed.size() < kRoomTagBytes) r.fail();
+  if (m.sealed.empty()) r.fail();
 }
 
 // Messages without a body.

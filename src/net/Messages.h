@@ -26,7 +26,6 @@ using Signature = std::array<std::uint8_t, kSignatureBytes>;
 inline constexpr std::size_t kRoomKeyBytes = 32;
 using RoomKey = std::array<std::uint8_t, kRoomKeyBytes>;
 inline constexpr std::size_t kRoomTagBytes = 16;
-inline constexpr std::size_t kRoomTagEntryBytes = 4 + kRoomTagBytes;  // receiver's actor, its tag
 
 enum class MessageType : std::uint8_t {
   // client to relay
@@ -182,7 +181,7 @@ struct Sealed { Bytes sealed; };
 // The key of the secure calls in the room from now on; made anew at every join and leave.
 struct RoomKey { net::RoomKey key{}; };
 // A secure call as its receivers get it: `sealed` is the ciphertext under the room key and
-// `count`, `tags` one entry per receiver (its actor number, 4 bytes, and its 16-byte tag).
+// `count`, `tags` one 16-byte tag per receiver (each finds its own by its value).
 struct RoomSealed {
   std::uint64_t count = 0;
   Bytes tags;

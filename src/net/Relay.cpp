@@ -361,13 +361,13 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
   const std::uint64_t count = ++roomCalls_;
   sealed_.clear();
   sealRoomCall(key->second, count, delivery, sealed_);
-  const CallDigest digest = digestOf(count, sealed_);
+  const CallDigest digest = digestOf(key->second, count, sealed_);
 
   // One packet for all receivers where their tags fit beside the ciphertext; a large call to
   // a large room goes out in as many packets, the same ciphertext in each.
   const std::size_t fixed = 1 + 8 + 1 + sealed_.size();
   const std::size_t perPacket =
-      fixed < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - fixed) / kRoomTagEntryBytes)
+      fixed < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - fixed) / kRoomTagBytes)
                                       : 0;
   if (perPacket == 0) {
     log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", delivery.size());
@@ -381,7 +381,7 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
       auto it = peers_.find(receivers_[i]);
       if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
-      appendTagEntry(receiver.actor, tagOf(receiver.secure.deliveryTagKey(), digest), tags_);
+      appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), tags_);
       tagged_.push_back(receiver.id);
     }
     if (!tagged_.empty() && encode(msg::RoomSealed{count, tags_, sealed_}, roomPacket_)) {

@@ -20,14 +20,15 @@ using testing::RawPeer;
 
 using SecureRoom = HostileRoom;
 
-// The name of the call in a room-sealed packet, if `key` opens it.
+// The name of the call in a room-sealed packet, if `key` decrypts it to one.
 std::optional<std::string> openedName(const Buffer& packet, const RoomKey& key) {
   RelayMessage m;
   if (!decode(packet, m) || !std::holds_alternative<msg::RoomSealed>(m)) return std::nullopt;
   const auto& sealed = std::get<msg::RoomSealed>(m);
   Buffer plain;
   RelayMessage inner;
-  if (!openRoomCall(key, sealed.count, sealed.sealed, plain) || !decode(plain, inner)) return std::nullopt;
+  openRoomCall(key, sealed.count, sealed.sealed, plain);
+  if (!decode(plain, inner)) return std::nullopt;
   const auto* call = std::get_if<msg::CallDelivered>(&inner);
   if (call == nullptr) return std::nullopt;
   return std::string(call->name);
@@ -86,7 +87,7 @@ TEST_F(SecureRoom, AForgedOrReplayedSecureCallFromAMemberIsDropped) {
   Buffer sealed;
   sealRoomCall(*forger->roomKey(), 1u << 30, plain, sealed);
   Buffer tags;
-  appendTagEntry(2, tagOf(forger->secure().deliveryTagKey(), digestOf(1u << 30, sealed)), tags);
+  appendTag(tagOf(forger->secure().deliveryTagKey(), digestOf(*forger->roomKey(), 1u << 30, sealed)), tags);
   Buffer forged;
   ASSERT_TRUE(encode(msg::RoomSealed{1u << 30, tags, sealed}, forged));
   forger->sendBytes(forged);

@@ -91,7 +91,7 @@ class RawPeer final : public TransportHandler {
       if (auto* roomSealed = std::get_if<msg::RoomSealed>(&m)) {
         roomSealed_.emplace_back(packet.begin(), packet.end());
         Buffer opened;
-        if (roomCalls_.open(actor(), secure_.deliveryTagKey(), *roomSealed, opened) == RoomCallOpener::Result::Opened) {
+        if (roomCalls_.open(secure_.deliveryTagKey(), *roomSealed, opened) == RoomCallOpener::Result::Opened) {
           packets_.push_back(opened);
         }
         return;

@@ -35,15 +35,16 @@ struct Room3 {
   Buffer delivery(std::uint64_t count, ActorId sender, std::string_view name = "sincPoints") {
     Buffer plain;
     EXPECT_TRUE(encode(msg::CallDelivered{7, name, sender, 1.0, Args{10}}, plain));
-    return packet(roomKey, count, plain, {{kAlice, &relayToAlice}, {kMallory, &relayToMallory}});
+    return packet(roomKey, count, plain, {&relayToAlice, &relayToMallory});
   }
+  // Sealed under `key`, with a tag under the delivery tag key of each channel given.
   static Buffer packet(const RoomKey& key, std::uint64_t count, Bytes plain,
-                       std::vector<std::pair<ActorId, const SecureChannel*>> receivers) {
+                       std::vector<const SecureChannel*> taggedWith) {
     Buffer sealed;
     sealRoomCall(key, count, plain, sealed);
-    CallDigest digest = digestOf(count, sealed);
+    CallDigest digest = digestOf(key, count, sealed);
     Buffer tags;
-    for (auto [actor, channel] : receivers) appendTagEntry(actor, tagOf(channel->deliveryTagKey(), digest), tags);
+    for (const SecureChannel* channel : taggedWith) appendTag(tagOf(channel->deliveryTagKey(), digest), tags);
     Buffer out;
     EXPECT_TRUE(encode(msg::RoomSealed{count, tags, sealed}, out));
     return out;
@@ -51,9 +52,10 @@ struct Room3 {
 
   RoomCallOpener::Result aliceOpens(const Buffer& packet, ActorId* sender = nullptr) {
     RelayMessage m;
-    if (!decode(packet, m) || !std::holds_alternative<msg::RoomSealed>(m)) return RoomCallOpener::Result::NotForMe;
+    EXPECT_TRUE(decode(packet, m) && std::holds_alternative<msg::RoomSealed>(m));
+    if (!std::holds_alternative<msg::RoomSealed>(m)) return RoomCallOpener::Result::NoTag;
     Buffer plain;
-    auto result = aliceOpener.open(kAlice, alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain);
+    auto result = aliceOpener.open(alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain);
     RelayMessage inner;
     if (sender != nullptr && result == RoomCallOpener::Result::Opened && decode(plain, inner)) {
       *sender = std::get<msg::CallDelivered>(inner).sender;
@@ -74,7 +76,7 @@ TEST(RoomCipher, EachReceiverOpensTheOneCiphertextWithItsOwnTag) {
   RelayMessage m;
   ASSERT_TRUE(decode(packet, m));
   Buffer plain;
-  EXPECT_EQ(room.malloryOpener.open(Room3::kMallory, room.mallory.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain),
+  EXPECT_EQ(room.malloryOpener.open(room.mallory.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain),
             Result::Opened);
   // The call's name is not in the clear.
   EXPECT_EQ(std::string(packet.begin(), packet.end()).find("sincPoints"), std::string::npos);
@@ -92,37 +94,30 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
        [](Room3& r) {
          Buffer plain;
          encode(msg::CallDelivered{7, "ApplyDamage", 0, 1.0, Args{40, 1001}}, plain);
-         return Room3::packet(r.roomKey, 9, plain, {{Room3::kAlice, &r.mallory}});
+         return Room3::packet(r.roomKey, 9, plain, {&r.mallory});
        },
-       Result::BadTag},
+       Result::NoTag},
       {"a real delivery with its ciphertext altered",
        [](Room3& r) {
          Buffer p = r.delivery(3, Room3::kMallory);
          p.back() ^= 1;
          return p;
        },
-       Result::BadTag},
+       Result::NoTag},
       {"a real delivery with its count raised",
        [](Room3& r) {
          Buffer p = r.delivery(3, Room3::kMallory);
          p[1] ^= 0x10;
          return p;
        },
-       Result::BadTag},
-      {"the member's own tag entry relabelled as the receiver's",
+       Result::NoTag},
+      {"a real delivery to the member alone, its tag passed on",
        [](Room3& r) {
          Buffer plain;
          encode(msg::CallDelivered{7, "sincPoints", Room3::kAlice, 1.0, Args{1}}, plain);
-         return Room3::packet(r.roomKey, 4, plain, {{Room3::kAlice, &r.relayToMallory}});
+         return Room3::packet(r.roomKey, 4, plain, {&r.relayToMallory});
        },
-       Result::BadTag},
-      {"a delivery tagged for others only",
-       [](Room3& r) {
-         Buffer plain;
-         encode(msg::CallDelivered{7, "sincPoints", Room3::kAlice, 1.0, Args{1}}, plain);
-         return Room3::packet(r.roomKey, 4, plain, {{Room3::kMallory, &r.relayToMallory}});
-       },
-       Result::NotForMe},
+       Result::NoTag},
   };
   for (const Case& c : cases) {
     Room3 room;
@@ -143,12 +138,12 @@ TEST(RoomCipher, EachCountIsTakenOnceAndOnlyRising) {
   EXPECT_EQ(room.aliceOpens(later), Result::Opened);  // counts may skip: calls to one player
 }
 
-TEST(RoomCipher, AfterANewKeyWhatTheOldOneSealedDoesNotOpen) {
+TEST(RoomCipher, AfterANewKeyWhatCameUnderTheOldOneNoLongerPasses) {
   Room3 room;
-  Buffer old = room.delivery(1, Room3::kMallory);
+  Buffer old = room.delivery(7, Room3::kMallory);
   room.roomKey = makeRoomKey();
   room.aliceOpener.setKey(room.roomKey);
-  EXPECT_EQ(room.aliceOpens(old), Result::DoesNotOpen);
+  EXPECT_EQ(room.aliceOpens(old), Result::NoTag);
   EXPECT_EQ(room.aliceOpens(room.delivery(2, Room3::kMallory)), Result::Opened);
 
   room.aliceOpener.clear();
