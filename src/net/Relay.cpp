@@ -43,6 +43,7 @@ struct Relay::Peer {
   std::string host;  // counted in perAddress_ when not empty
   std::string appVersion;
   SecureChannel secure;
+  KeyedHash tags;  // keyed with the secure channel's delivery tag key
   Room* room = nullptr;
   ActorId actor = 0;
   RateLimit budget;
@@ -169,6 +170,7 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
     return forget(peer.id);
   }
   if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
+  peer.tags = KeyedHash(peer.secure.deliveryTagKey(), kRoomTagBytes);
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
   peer.inLobbySince = clock_.now();
@@ -360,8 +362,8 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
   if (key == roomKeys_.end()) return;
   const std::uint64_t count = ++roomCalls_;
   sealed_.clear();
-  sealRoomCall(key->second, count, delivery, sealed_);
-  const CallDigest digest = digestOf(key->second, count, sealed_);
+  sealRoomCall(key->second.key, count, delivery, sealed_);
+  const CallDigest digest = digestOf(key->second.digest, count, sealed_);
 
   // One packet for all receivers where their tags fit beside the ciphertext; a large call to
   // a large room goes out in as many packets, the same ciphertext in each.
@@ -381,7 +383,7 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
       auto it = peers_.find(receivers_[i]);
       if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
-      appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), tags_);
+      appendTag(tagOf(receiver.tags, digest), tags_);
       tagged_.push_back(receiver.id);
     }
     if (!tagged_.empty() && encode(msg::RoomSealed{count, tags_, sealed_}, roomPacket_)) {
@@ -391,10 +393,11 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
 }
 
 void Relay::renewRoomKey(const Room& room) {
-  RoomKey& key = roomKeys_[room.id()];
-  key = makeRoomKey();
+  RoomSecret& secret = roomKeys_[room.id()];
+  secret.key = makeRoomKey();
+  secret.digest = KeyedHash(secret.key, std::tuple_size_v<CallDigest>);
   Buffer plain;
-  if (!encode(msg::RoomKey{key}, plain)) return;
+  if (!encode(msg::RoomKey{secret.key}, plain)) return;
   for (const RoomMember& member : room.members()) {
     auto it = peers_.find(member.peer);
     if (it != peers_.end()) sendSealed(*it->second, plain);

@@ -134,7 +134,11 @@ class Relay final : private TransportHandler {
   std::size_t players_ = 0;
   std::size_t rooms_ = 0;
   RoomId nextRoom_ = 1;
-  std::unordered_map<RoomId, RoomKey> roomKeys_;
+  struct RoomSecret {
+    RoomKey key{};
+    KeyedHash digest;  // keyed with `key`
+  };
+  std::unordered_map<RoomId, RoomSecret> roomKeys_;
   std::uint64_t roomCalls_ = 0;  // the count of the last call sealed for a room, relay-wide
 
   // Reused for every packet, so steady traffic does not allocate.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace net {
 namespace {
@@ -47,21 +48,42 @@ void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer&
   crypto_stream_chacha20_ietf_xor(plain.data(), sealed.data(), sealed.size(), nonce.data(), key.data());
 }
 
-CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) {
+KeyedHash::KeyedHash(const std::array<std::uint8_t, 32>& key, std::size_t outBytes) : outBytes_(outBytes) {
+  static_assert(sizeof(crypto_generichash_state) <= std::tuple_size_v<decltype(state_)>);
+  static_assert(alignof(crypto_generichash_state) <= 64);
+  crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_.data()), key.data(), key.size(), outBytes);
+}
+
+KeyedHash::~KeyedHash() { sodium_memzero(state_.data(), state_.size()); }
+
+void KeyedHash::hash(Bytes first, Bytes second, std::uint8_t* out) const {
+  alignas(64) crypto_generichash_state state;
+  std::memcpy(&state, state_.data(), sizeof state);
+  crypto_generichash_update(&state, first.data(), first.size());
+  crypto_generichash_update(&state, second.data(), second.size());
+  crypto_generichash_final(&state, out, outBytes_);
+  sodium_memzero(&state, sizeof state);
+}
+
+CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed) {
   CallDigest digest{};
   auto countBytes = bytesOf(count);
-  crypto_generichash_state state;
-  crypto_generichash_init(&state, key.data(), key.size(), digest.size());
-  crypto_generichash_update(&state, countBytes.data(), countBytes.size());
-  crypto_generichash_update(&state, sealed.data(), sealed.size());
-  crypto_generichash_final(&state, digest.data(), digest.size());
+  roomKey.hash(countBytes, sealed, digest.data());
   return digest;
 }
 
-RoomTag tagOf(const TagKey& receiver, const CallDigest& digest) {
+CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) {
+  return digestOf(KeyedHash(key, std::tuple_size_v<CallDigest>), count, sealed);
+}
+
+RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest) {
   RoomTag tag{};
-  crypto_generichash(tag.data(), tag.size(), digest.data(), digest.size(), receiver.data(), receiver.size());
+  receiver.hash(digest, {}, tag.data());
   return tag;
+}
+
+RoomTag tagOf(const TagKey& receiver, const CallDigest& digest) {
+  return tagOf(KeyedHash(receiver, kRoomTagBytes), digest);
 }
 
 void appendTag(const RoomTag& tag, Buffer& out) { out.insert(out.end(), tag.begin(), tag.end()); }

@@ -29,12 +29,31 @@ using CallDigest = std::array<std::uint8_t, 32>;
 
 RoomKey makeRoomKey();
 
+// Keyed BLAKE2b with its key already taken in: what the relay keeps per receiver and per
+// room key, so a tag or a digest costs one block of hashing, not two.
+class KeyedHash {
+ public:
+  KeyedHash() = default;
+  KeyedHash(const std::array<std::uint8_t, 32>& key, std::size_t outBytes);
+  ~KeyedHash();
+  KeyedHash(const KeyedHash&) = default;
+  KeyedHash& operator=(const KeyedHash&) = default;
+
+  void hash(Bytes first, Bytes second, std::uint8_t* out) const;
+
+ private:
+  alignas(64) std::array<std::uint8_t, 384> state_{};
+  std::size_t outBytes_ = 0;
+};
+
 // Appends the ciphertext of `plain` under `key` and `count` (each count once per key).
 void sealRoomCall(const RoomKey& key, std::uint64_t count, Bytes plain, Buffer& out);
 // Decrypts what sealRoomCall made. Proves nothing by itself: only after the receiver's tag.
 void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer& plain);
 CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed);
+CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed);  // KeyedHash(key, 32)
 RoomTag tagOf(const TagKey& receiver, const CallDigest& digest);
+RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest);  // KeyedHash(key, kRoomTagBytes)
 void appendTag(const RoomTag& tag, Buffer& out);
 
 // A member's side: the room key it was last handed and the newest count it took.

@@ -127,6 +127,20 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
   }
 }
 
+// The relay keeps its keyed hashes with the key taken in; what they make is the same.
+TEST(RoomCipher, KeptKeyedHashesMakeTheSameDigestsAndTags) {
+  Room3 room;
+  Buffer sealed;
+  sealRoomCall(room.roomKey, 42, Bytes(reinterpret_cast<const std::uint8_t*>("a course change"), 15), sealed);
+  CallDigest digest = digestOf(room.roomKey, 42, sealed);
+  EXPECT_EQ(digestOf(KeyedHash(room.roomKey, digest.size()), 42, sealed), digest);
+  EXPECT_NE(digestOf(room.roomKey, 43, sealed), digest);
+  KeyedHash kept(room.relayToAlice.deliveryTagKey(), kRoomTagBytes);
+  EXPECT_EQ(tagOf(kept, digest), tagOf(room.alice.deliveryTagKey(), digest));
+  EXPECT_EQ(tagOf(kept, digest), tagOf(kept, digest)) << "a kept hash is not used up";
+  EXPECT_NE(tagOf(kept, digest), tagOf(room.mallory.deliveryTagKey(), digest));
+}
+
 TEST(RoomCipher, EachCountIsTakenOnceAndOnlyRising) {
   Room3 room;
   Buffer first = room.delivery(10, Room3::kMallory);
