@@ -13,7 +13,9 @@
 // - calls and operations of one sender reach everyone in the order they were sent;
 // - a newcomer gets "joined room", then the creation of every live object in creation
 //   order, and no earlier call (nothing is ever buffered);
-// - a client that sends more than its budget of messages has the excess dropped.
+// - a client that sends more than its budget of messages has the excess dropped;
+// - a secure call reaches only those in the room when it was sent, under the room's key of
+//   that moment, with a tag for each that only the relay can make (RoomCipher).
 
 #include "net/Clock.h"
 #include "net/Lobby.h"

@@ -1,5 +1,6 @@
 #pragma once
-// Encryption of secure calls between one client and the relay.
+// Encryption between one client and the relay: its secure calls on the way in, the room
+// keys the relay hands it (RoomCipher), and the key of the tags on its room deliveries.
 //
 // At connect each side sends a fresh public key (crypto_kx); both derive a pair of session
 // keys, one per direction. A sealed message is the ChaCha20-Poly1305 (IETF) ciphertext of
