@@ -157,6 +157,7 @@ void Client::reset() {
   keys_.reset();
   time_.reset();
   room_.clear();
+  roomCalls_.clear();
   pingsSent_ = 0;
 }
 

@@ -30,6 +30,7 @@
 #include "net/Events.h"
 #include "net/Messages.h"
 #include "net/Reconnect.h"
+#include "net/RoomCipher.h"
 #include "net/SecureChannel.h"
 #include "net/ServerTimeEstimate.h"
 #include "net/Transport.h"
@@ -150,6 +151,8 @@ class Client final : private TransportHandler {
   void handle(msg::CallDelivered& m);
   void handle(const msg::StatsReply& m);
   void handle(const msg::Sealed& m);
+  void handle(const msg::RoomKey& m);
+  void handle(const msg::RoomSealed& m);
 
   template <class Message>
   bool send(const Message& message);
@@ -177,6 +180,7 @@ class Client final : private TransportHandler {
   std::string appVersion_;
   std::unique_ptr<KeyPair> keys_;
   SecureChannel secure_;
+  RoomCallOpener roomCalls_;
   ServerTimeEstimate time_;
   double nextPing_ = 0.0;
   int pingsSent_ = 0;

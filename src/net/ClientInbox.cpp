@@ -6,6 +6,8 @@
 #include "net/KnownRelays.h"
 #include "net/RelayIdentity.h"
 
+#include <sodium.h>
+
 namespace net {
 
 template <class E>
@@ -116,6 +118,7 @@ void Client::handle(const msg::JoinRandomFailed&) {
 void Client::handle(msg::JoinedRoom& m) {
   if (stage_ != Stage::Joining) return;
   room_.enter(m.room, m.maxPlayers, m.isOpen, m.localActor, m.master, std::move(m.players));
+  roomCalls_.clear();  // the room's key follows, in the sealed channel
   stage_ = Stage::Room;
   bool rejoined = rejoining_ && m.room == rejoinRoom_;
   rejoining_ = false;
@@ -126,6 +129,7 @@ void Client::handle(msg::JoinedRoom& m) {
 void Client::handle(const msg::LeftRoom&) {
   if (stage_ != Stage::Leaving) return;
   stage_ = Stage::Lobby;
+  roomCalls_.clear();
   pending_.emplace_back(event::JoinedLobby{});
 }
 
@@ -188,8 +192,32 @@ void Client::handle(const msg::Sealed& m) {
   if (!secure_.open(m.sealed, opened_)) return fail(event::ConnectionLost{}, "a sealed message that does not open");
   DecodeResult decoded = decode(opened_, inner_);
   if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
+  if (auto* key = std::get_if<msg::RoomKey>(&inner_)) {
+    roomCalls_.setKey(key->key);
+    sodium_memzero(opened_.data(), opened_.size());
+    return;
+  }
   auto* call = std::get_if<msg::CallDelivered>(&inner_);
   if (call == nullptr) return fail(event::ConnectionLost{}, "a sealed message that is not a call");
+  handle(*call);
+}
+
+// Only ever sealed: a room key in the clear is no key the relay gave.
+void Client::handle(const msg::RoomKey&) { fail(event::ConnectionLost{}, "a room key in the clear"); }
+
+void Client::handle(const msg::RoomSealed& m) {
+  if (!inRoom()) return;
+  // What fails here may have been put on the path by anyone, a member of the room among
+  // them (it knows the room key): it is dropped, and the connection goes on.
+  RoomCallOpener::Result result = roomCalls_.open(secure_.deliveryTagKey(), m, opened_);
+  if (result != RoomCallOpener::Result::Opened) {
+    log_->warn("a secure call dropped: {}", describe(result));
+    return;
+  }
+  DecodeResult decoded = decode(opened_, inner_);
+  if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
+  auto* call = std::get_if<msg::CallDelivered>(&inner_);
+  if (call == nullptr) return fail(event::ConnectionLost{}, "a sealed room message that is not a call");
   handle(*call);
 }
 

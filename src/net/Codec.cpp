@@ -114,6 +114,8 @@ MessageType typeOf(const msg::ObjectDestroyed*) { return MessageType::ObjectDest
 MessageType typeOf(const msg::CallDelivered*) { return MessageType::CallDelivered; }
 MessageType typeOf(const msg::StatsReply*) { return MessageType::StatsReply; }
 MessageType typeOf(const msg::Sealed*) { return MessageType::Sealed; }
+MessageType typeOf(const msg::RoomKey*) { return MessageType::RoomKey; }
+MessageType typeOf(const msg::RoomSealed*) { return MessageType::RoomSealed; }
 
 void writeKey(Writer& w, const PublicKey& key) { w.bytes(key); }
 void readKey(Reader& r, PublicKey& key) {
@@ -358,6 +360,34 @@ void read(Reader& r, msg::Sealed& m) {
   if (m.sealed.empty()) r.fail();
 }
 
+bool write(Writer& w, const msg::RoomKey& m) {
+  w.bytes(m.key);
+  return true;
+}
+void read(Reader& r, msg::RoomKey& m) {
+  Bytes b = r.bytes(m.key.size());
+  if (r.ok()) std::copy(b.begin(), b.end(), m.key.begin());
+}
+
+// count (8), receivers n (1, at least one), n tags, the ciphertext (the rest, not empty)
+bool write(Writer& w, const msg::RoomSealed& m) {
+  std::size_t n = m.tags.size() / kRoomTagBytes;
+  if (n == 0 || n > 255 || m.tags.size() % kRoomTagBytes != 0 || m.sealed.empty()) return false;
+  w.u64(m.count);
+  w.u8(static_cast<std::uint8_t>(n));
+  w.bytes(m.tags);
+  w.bytes(m.sealed);
+  return true;
+}
+void read(Reader& r, msg::RoomSealed& m) {
+  m.count = r.u64();
+  std::size_t n = r.u8();
+  if (n == 0) r.fail();
+  m.tags = r.bytes(n * kRoomTagBytes);
+  m.sealed = r.rest();
+  if (m.sealed.empty()) r.fail();
+}
+
 // Messages without a body.
 template <class M>
   requires std::is_empty_v<M>
@@ -456,5 +486,7 @@ template bool encode(const msg::ObjectDestroyed&, Buffer&);
 template bool encode(const msg::CallDelivered&, Buffer&);
 template bool encode(const msg::StatsReply&, Buffer&);
 template bool encode(const msg::Sealed&, Buffer&);
+template bool encode(const msg::RoomKey&, Buffer&);
+template bool encode(const msg::RoomSealed&, Buffer&);
 
 }  // namespace net

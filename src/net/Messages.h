@@ -17,11 +17,15 @@
 namespace net {
 
 // 3: the welcome carries the relay's identity key and its signature.
-inline constexpr std::uint16_t kProtocolVersion = 3;
+// 4: secure calls reach their receivers sealed once under a room key, with a tag each.
+inline constexpr std::uint16_t kProtocolVersion = 4;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
 inline constexpr std::size_t kSignatureBytes = 64;
 using Signature = std::array<std::uint8_t, kSignatureBytes>;
+inline constexpr std::size_t kRoomKeyBytes = 32;
+using RoomKey = std::array<std::uint8_t, kRoomKeyBytes>;
+inline constexpr std::size_t kRoomTagBytes = 16;
 
 enum class MessageType : std::uint8_t {
   // client to relay
@@ -53,6 +57,9 @@ enum class MessageType : std::uint8_t {
   ObjectDestroyed = 76,
   CallDelivered = 77,
   StatsReply = 78,
+  RoomKey = 79,  // only ever inside a Sealed message
+  // relay to client: a secure call sealed once for all its receivers (see RoomCipher)
+  RoomSealed = 129,
   // both ways: an encrypted call (see SecureChannel)
   Sealed = 128,
 };
@@ -171,6 +178,15 @@ struct StatsReply {
 };
 // An encrypted message: `sealed` is the ciphertext of one whole encoded message.
 struct Sealed { Bytes sealed; };
+// The key of the secure calls in the room from now on; made anew at every join and leave.
+struct RoomKey { net::RoomKey key{}; };
+// A secure call as its receivers get it: `sealed` is the ciphertext under the room key and
+// `count`, `tags` one 16-byte tag per receiver (each finds its own by its value).
+struct RoomSealed {
+  std::uint64_t count = 0;
+  Bytes tags;
+  Bytes sealed;
+};
 
 }  // namespace msg
 
@@ -181,6 +197,7 @@ using ClientMessage = std::variant<msg::Hello, msg::Ping, msg::JoinRandomRoom, m
 using RelayMessage =
     std::variant<msg::Welcome, msg::Refused, msg::ServerFull, msg::Pong, msg::JoinRandomFailed, msg::JoinedRoom,
                  msg::LeftRoom, msg::PlayerEntered, msg::PlayerLeft, msg::MasterChanged, msg::MasterAnswer,
-                 msg::ObjectCreated, msg::ObjectDestroyed, msg::CallDelivered, msg::StatsReply, msg::Sealed>;
+                 msg::ObjectCreated, msg::ObjectDestroyed, msg::CallDelivered, msg::StatsReply, msg::Sealed,
+                 msg::RoomKey, msg::RoomSealed>;
 
 }  // namespace net

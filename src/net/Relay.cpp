@@ -5,6 +5,7 @@
 #include "net/Codec.h"
 #include "net/Limits.h"
 
+#include <sodium.h>
 #include <spdlog/spdlog.h>
 
 #include <ctime>
@@ -42,6 +43,7 @@ struct Relay::Peer {
   std::string host;  // counted in perAddress_ when not empty
   std::string appVersion;
   SecureChannel secure;
+  KeyedHash tags;  // keyed with the secure channel's delivery tag key
   Room* room = nullptr;
   ActorId actor = 0;
   RateLimit budget;
@@ -168,6 +170,7 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
     return forget(peer.id);
   }
   if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
+  peer.tags = KeyedHash(peer.secure.deliveryTagKey(), kRoomTagBytes);
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
   peer.inLobbySince = clock_.now();
@@ -223,9 +226,12 @@ void Relay::enterRoom(Peer& peer, Room& room) {
     send(peer, msg::ObjectCreated{o.view, o.templateName, o.owner, o.creator, o.position, o.rotation});
   }
   sendToRoom(room, peer.actor, msg::PlayerEntered{peer.actor});
-  // A join costs the relay a message for every object and player of the room; the joiner
-  // pays for them from its budget, so joining and leaving in a loop costs it, not the room.
-  peer.budget.charge(static_cast<double>(room.objects().size() + room.members().size()));
+  // From here on the room's secure calls are sealed under a key made for the room as it now is.
+  renewRoomKey(room);
+  // A join costs the relay a message for every object and two for every player of the room;
+  // the joiner pays for them from its budget, so joining and leaving in a loop costs it, not
+  // the room.
+  peer.budget.charge(static_cast<double>(room.objects().size() + 2 * room.members().size()));
 }
 
 void Relay::handle(Peer& peer, const msg::LeaveRoom&) {
@@ -245,8 +251,11 @@ void Relay::leaveRoom(Peer& peer) {
   for (ViewId view : departure.destroyed) sendToRoom(room, 0, msg::ObjectDestroyed{view});
   sendToRoom(room, 0, msg::PlayerLeft{actor});
   if (departure.masterChanged) sendToRoom(room, 0, msg::MasterChanged{room.master()});
+  // The leaver holds the old key: nothing sent from now on may open with it.
+  if (!room.empty()) renewRoomKey(room);
 
   if (room.empty()) {
+    roomKeys_.erase(room.id());
     auto lobby = lobbies_.find(peer.appVersion);
     log_->debug("room {} closed", room.id());
     lobby->second.remove(room);
@@ -345,10 +354,55 @@ void Relay::forward(Peer& peer, const msg::Call& m, bool secure) {
     return;
   }
   if (!secure) return transport_->broadcast(receivers_, out_);
-  for (PeerId id : receivers_) {
-    auto it = peers_.find(id);
-    if (it != peers_.end()) sendSealed(*it->second, out_);
+  forwardSealed(room, out_);
+}
+
+void Relay::forwardSealed(const Room& room, Bytes delivery) {
+  auto key = roomKeys_.find(room.id());
+  if (key == roomKeys_.end()) return;
+  const std::uint64_t count = ++roomCalls_;
+  sealed_.clear();
+  sealRoomCall(key->second.key, count, delivery, sealed_);
+  const CallDigest digest = digestOf(key->second.digest, count, sealed_);
+
+  // One packet for all receivers where their tags fit beside the ciphertext; a large call to
+  // a large room goes out in as many packets, the same ciphertext in each.
+  const std::size_t fixed = 1 + 8 + 1 + sealed_.size();
+  const std::size_t perPacket =
+      fixed < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - fixed) / kRoomTagBytes)
+                                      : 0;
+  if (perPacket == 0) {
+    log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", delivery.size());
+    return;
   }
+  for (std::size_t first = 0; first < receivers_.size(); first += perPacket) {
+    tags_.clear();
+    tagged_.clear();
+    std::size_t end = std::min(receivers_.size(), first + perPacket);
+    for (std::size_t i = first; i < end; ++i) {
+      auto it = peers_.find(receivers_[i]);
+      if (it == peers_.end()) continue;
+      const Peer& receiver = *it->second;
+      appendTag(tagOf(receiver.tags, digest), tags_);
+      tagged_.push_back(receiver.id);
+    }
+    if (!tagged_.empty() && encode(msg::RoomSealed{count, tags_, sealed_}, roomPacket_)) {
+      transport_->broadcast(tagged_, roomPacket_);
+    }
+  }
+}
+
+void Relay::renewRoomKey(const Room& room) {
+  RoomSecret& secret = roomKeys_[room.id()];
+  secret.key = makeRoomKey();
+  secret.digest = KeyedHash(secret.key, std::tuple_size_v<CallDigest>);
+  Buffer plain;
+  if (!encode(msg::RoomKey{secret.key}, plain)) return;
+  for (const RoomMember& member : room.members()) {
+    auto it = peers_.find(member.peer);
+    if (it != peers_.end()) sendSealed(*it->second, plain);
+  }
+  sodium_memzero(plain.data(), plain.size());
 }
 
 // ---- sending ----

@@ -13,13 +13,16 @@
 // - calls and operations of one sender reach everyone in the order they were sent;
 // - a newcomer gets "joined room", then the creation of every live object in creation
 //   order, and no earlier call (nothing is ever buffered);
-// - a client that sends more than its budget of messages has the excess dropped.
+// - a client that sends more than its budget of messages has the excess dropped;
+// - a secure call reaches only those in the room when it was sent, under the room's key of
+//   that moment, with a tag for each that only the relay can make (RoomCipher).
 
 #include "net/Clock.h"
 #include "net/Lobby.h"
 #include "net/Messages.h"
 #include "net/RateLimit.h"
 #include "net/RelayIdentity.h"
+#include "net/RoomCipher.h"
 #include "net/SecureChannel.h"
 #include "net/Transport.h"
 
@@ -99,6 +102,10 @@ class Relay final : private TransportHandler {
   void handle(Peer& peer, const msg::StatsRequest& m);
   void handle(Peer& peer, const msg::Sealed& m);
   void forward(Peer& peer, const msg::Call& m, bool secure);
+  // Seals a stamped call once under the room's key and tags it for each receiver.
+  void forwardSealed(const Room& room, Bytes delivery);
+  // A new room key for every member, through each one's own sealed channel.
+  void renewRoomKey(const Room& room);
   void overBudget(Peer& peer);
 
   void enterRoom(Peer& peer, Room& room);
@@ -129,6 +136,12 @@ class Relay final : private TransportHandler {
   std::size_t players_ = 0;
   std::size_t rooms_ = 0;
   RoomId nextRoom_ = 1;
+  struct RoomSecret {
+    RoomKey key{};
+    KeyedHash digest;  // keyed with `key`
+  };
+  std::unordered_map<RoomId, RoomSecret> roomKeys_;
+  std::uint64_t roomCalls_ = 0;  // the count of the last call sealed for a room, relay-wide
 
   // Reused for every packet, so steady traffic does not allocate.
   ClientMessage incoming_;
@@ -136,7 +149,10 @@ class Relay final : private TransportHandler {
   Buffer opened_;
   Buffer out_;
   Buffer sealed_;
+  Buffer tags_;
+  Buffer roomPacket_;
   std::vector<PeerId> receivers_;
+  std::vector<PeerId> tagged_;
 
   std::uint64_t messages_ = 0;
   std::uint64_t messagesAtHealth_ = 0;

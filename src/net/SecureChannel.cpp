@@ -25,6 +25,14 @@ void ensureSodium() {
   if (sodium_init() < 0) std::abort();
 }
 
+using Key = std::array<std::uint8_t, 32>;
+
+Key deliveryTagKeyOf(const Key& relayToClient) {
+  Key tagKey{};
+  crypto_kdf_derive_from_key(tagKey.data(), tagKey.size(), 1, "salvotag", relayToClient.data());
+  return tagKey;
+}
+
 }  // namespace
 
 KeyPair::KeyPair() {
@@ -37,11 +45,13 @@ KeyPair::~KeyPair() { sodium_memzero(secret_.data(), secret_.size()); }
 SecureChannel::~SecureChannel() {
   sodium_memzero(receiveKey_.data(), receiveKey_.size());
   sodium_memzero(sendKey_.data(), sendKey_.size());
+  sodium_memzero(deliveryTagKey_.data(), deliveryTagKey_.size());
 }
 
 bool SecureChannel::startAsClient(const KeyPair& mine, const PublicKey& relayKey) {
   ready_ = crypto_kx_client_session_keys(receiveKey_.data(), sendKey_.data(), mine.public_.data(),
                                          mine.secret_.data(), relayKey.data()) == 0;
+  deliveryTagKey_ = deliveryTagKeyOf(receiveKey_);
   sent_ = received_ = 0;
   return ready_;
 }
@@ -49,6 +59,7 @@ bool SecureChannel::startAsClient(const KeyPair& mine, const PublicKey& relayKey
 bool SecureChannel::startAsRelay(const KeyPair& mine, const PublicKey& clientKey) {
   ready_ = crypto_kx_server_session_keys(receiveKey_.data(), sendKey_.data(), mine.public_.data(),
                                          mine.secret_.data(), clientKey.data()) == 0;
+  deliveryTagKey_ = deliveryTagKeyOf(sendKey_);
   sent_ = received_ = 0;
   return ready_;
 }

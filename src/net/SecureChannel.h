@@ -1,5 +1,6 @@
 #pragma once
-// Encryption of secure calls between one client and the relay.
+// Encryption between one client and the relay: its secure calls on the way in, the room
+// keys the relay hands it (RoomCipher), and the key of the tags on its room deliveries.
 //
 // At connect each side sends a fresh public key (crypto_kx); both derive a pair of session
 // keys, one per direction. A sealed message is the ChaCha20-Poly1305 (IETF) ciphertext of
@@ -46,6 +47,9 @@ class SecureChannel {
   bool startAsClient(const KeyPair& mine, const PublicKey& relayKey);
   bool startAsRelay(const KeyPair& mine, const PublicKey& clientKey);
   bool ready() const { return ready_; }
+  // The key of the tags on the room's secure calls the relay delivers over this connection
+  // (see RoomCipher): derived from the relay-to-client key, so only these two ends hold it.
+  const std::array<std::uint8_t, 32>& deliveryTagKey() const { return deliveryTagKey_; }
 
   // Appends the ciphertext of `plain` to `out`.
   bool seal(Bytes plain, Buffer& out);
@@ -57,6 +61,7 @@ class SecureChannel {
   using Key = std::array<std::uint8_t, 32>;
   Key receiveKey_{};
   Key sendKey_{};
+  Key deliveryTagKey_{};
   std::uint64_t sent_ = 0;
   std::uint64_t received_ = 0;
   bool ready_ = false;

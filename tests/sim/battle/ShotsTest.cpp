@@ -117,7 +117,8 @@ TEST_F(ShotsTest, AShipThatRunsAgroundSinksEverywhereAndNobodyGetsTheKill) {
   int grounded = viewOfMine(a);
   int other = viewOfMine(b);
   ASSERT_TRUE(world.runUntil([&] { return shipOf(a, grounded)->isDestroy; }, 20));
-  world.run(4.2f);  // the whole sinking, on every phone
+  // The whole sinking on every phone: 4 s from the call, which takes up to 2 x (0.1 + 0.02) s.
+  world.run(4.3f);
   for (Device* d : devices) {
     ShipController& ship = *shipOf(*d, grounded);
     EXPECT_EQ(ship.GetComponent<ShipGameStats>()->Deaths(), 1) << d->name();

@@ -3,10 +3,12 @@
 // forged senders, garbage, oversized packets. It speaks the protocol only as far as asked.
 
 #include "net/Codec.h"
+#include "net/RoomCipher.h"
 #include "net/SecureChannel.h"
 #include "net/Transport.h"
 
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,8 +34,12 @@ class RawPeer final : public TransportHandler {
   bool sendSealed(const Message& message) {
     Buffer plain;
     Buffer sealed{static_cast<std::uint8_t>(MessageType::Sealed)};
-    return encode(message, plain) && secure_.seal(plain, sealed) && sendBytes(sealed);
+    if (!encode(message, plain) || !secure_.seal(plain, sealed)) return false;
+    lastSealed_ = sealed;
+    return sendBytes(sealed);
   }
+  // The bytes of the newest sealed message sent, to send again.
+  const Buffer& lastSealed() const { return lastSealed_; }
 
   void hello(std::string_view appVersion) { send(msg::Hello{kProtocolVersion, appVersion, keys_.publicKey(), 0.0}); }
 
@@ -54,6 +60,15 @@ class RawPeer final : public TransportHandler {
     auto joined = received<msg::JoinedRoom>();
     return joined.empty() ? 0 : joined.back().localActor;
   }
+  // The newest room key the relay handed this connection, if any.
+  std::optional<RoomKey> roomKey() const {
+    auto keys = received<msg::RoomKey>();
+    if (keys.empty()) return std::nullopt;
+    return keys.back().key;
+  }
+  // Every room-sealed call as it came off the wire, opened or not.
+  const std::vector<Buffer>& roomSealedPackets() const { return roomSealed_; }
+  const SecureChannel& secure() const { return secure_; }
 
  private:
   void onConnect(PeerId) override { connected_ = true; }
@@ -64,7 +79,21 @@ class RawPeer final : public TransportHandler {
       if (auto* welcome = std::get_if<msg::Welcome>(&m)) secure_.startAsClient(keys_, welcome->publicKey);
       if (auto* sealed = std::get_if<msg::Sealed>(&m)) {
         Buffer opened;
-        if (secure_.open(sealed->sealed, opened)) packets_.push_back(opened);
+        if (secure_.open(sealed->sealed, opened)) {
+          RelayMessage inner;
+          if (decode(opened, inner) && std::holds_alternative<msg::RoomKey>(inner)) {
+            roomCalls_.setKey(std::get<msg::RoomKey>(inner).key);
+          }
+          packets_.push_back(opened);
+        }
+        return;
+      }
+      if (auto* roomSealed = std::get_if<msg::RoomSealed>(&m)) {
+        roomSealed_.emplace_back(packet.begin(), packet.end());
+        Buffer opened;
+        if (roomCalls_.open(secure_.deliveryTagKey(), *roomSealed, opened) == RoomCallOpener::Result::Opened) {
+          packets_.push_back(opened);
+        }
         return;
       }
     }
@@ -74,6 +103,9 @@ class RawPeer final : public TransportHandler {
   std::unique_ptr<Transport> transport_;
   KeyPair keys_;
   SecureChannel secure_;
+  RoomCallOpener roomCalls_;
+  std::vector<Buffer> roomSealed_;
+  Buffer lastSealed_;
   bool connected_ = false;
   bool disconnected_ = false;
   std::vector<Buffer> packets_;

@@ -45,7 +45,10 @@ std::vector<RelayMessage> relaySamples() {
           msg::ObjectDestroyed{3001},
           msg::CallDelivered{1001, "ShootLR", 2, 55.5, sampleArgs()},
           msg::StatsReply{3, 30, 12000, 1.5, 60.0},
-          msg::Sealed{Bytes(reinterpret_cast<const std::uint8_t*>("0123456789abcdefXYZ"), 19)}};
+          msg::Sealed{Bytes(reinterpret_cast<const std::uint8_t*>("0123456789abcdefXYZ"), 19)},
+          msg::RoomKey{RoomKey{9, 8, 7}},
+          msg::RoomSealed{(1ULL << 40) + 3, Bytes(reinterpret_cast<const std::uint8_t*>("tag-of-actor-two"), 16),
+                          Bytes(reinterpret_cast<const std::uint8_t*>("ciphertext-and-its-tag"), 22)}};
 }
 
 template <class Family>
@@ -93,6 +96,15 @@ void expectEveryTruncationRefused(const std::vector<Family>& samples) {
       // A sealed message is the rest of the packet: only its empty form is short.
       EXPECT_FALSE(decode(Bytes(bytes.data(), 1), decoded));
       continue;
+    }
+    if constexpr (std::is_same_v<Family, RelayMessage>) {
+      if (std::holds_alternative<msg::RoomSealed>(sample)) {
+        // Its ciphertext is the rest of the packet too, and never empty.
+        std::size_t shortest = 1 + 8 + 1 + kRoomTagBytes + 1;
+        for (std::size_t n = 0; n < shortest; ++n) EXPECT_FALSE(decode(Bytes(bytes.data(), n), decoded)) << n;
+        EXPECT_TRUE(decode(Bytes(bytes.data(), shortest), decoded));
+        continue;
+      }
     }
     for (std::size_t n = 0; n < bytes.size(); ++n) {
       EXPECT_FALSE(decode(Bytes(bytes.data(), n), decoded)) << "index " << sample.index() << " cut to " << n;

@@ -1,0 +1,131 @@
+#include "net/RoomCipher.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+namespace net {
+namespace {
+
+static_assert(kRoomKeyBytes == crypto_stream_chacha20_ietf_KEYBYTES);
+static_assert(std::tuple_size_v<TagKey> == crypto_generichash_KEYBYTES);
+
+using Nonce = std::array<std::uint8_t, crypto_stream_chacha20_ietf_NONCEBYTES>;
+
+Nonce nonceOf(std::uint64_t count) {
+  Nonce n{};
+  for (std::size_t i = 0; i < 8; ++i) n[i] = static_cast<std::uint8_t>(count >> (8 * i));
+  return n;
+}
+
+std::array<std::uint8_t, 8> bytesOf(std::uint64_t count) {
+  std::array<std::uint8_t, 8> b{};
+  for (std::size_t i = 0; i < 8; ++i) b[i] = static_cast<std::uint8_t>(count >> (8 * i));
+  return b;
+}
+
+}  // namespace
+
+RoomKey makeRoomKey() {
+  if (sodium_init() < 0) std::abort();
+  RoomKey key{};
+  randombytes_buf(key.data(), key.size());
+  return key;
+}
+
+void sealRoomCall(const RoomKey& key, std::uint64_t count, Bytes plain, Buffer& out) {
+  std::size_t at = out.size();
+  out.resize(at + plain.size());
+  Nonce nonce = nonceOf(count);
+  crypto_stream_chacha20_ietf_xor(out.data() + at, plain.data(), plain.size(), nonce.data(), key.data());
+}
+
+void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer& plain) {
+  plain.resize(sealed.size());
+  Nonce nonce = nonceOf(count);
+  crypto_stream_chacha20_ietf_xor(plain.data(), sealed.data(), sealed.size(), nonce.data(), key.data());
+}
+
+KeyedHash::KeyedHash(const std::array<std::uint8_t, 32>& key, std::size_t outBytes) : outBytes_(outBytes) {
+  static_assert(sizeof(crypto_generichash_state) <= std::tuple_size_v<decltype(state_)>);
+  static_assert(alignof(crypto_generichash_state) <= 64);
+  crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_.data()), key.data(), key.size(), outBytes);
+}
+
+KeyedHash::~KeyedHash() { sodium_memzero(state_.data(), state_.size()); }
+
+void KeyedHash::hash(Bytes first, Bytes second, std::uint8_t* out) const {
+  alignas(64) crypto_generichash_state state;
+  std::memcpy(&state, state_.data(), sizeof state);
+  crypto_generichash_update(&state, first.data(), first.size());
+  crypto_generichash_update(&state, second.data(), second.size());
+  crypto_generichash_final(&state, out, outBytes_);
+  sodium_memzero(&state, sizeof state);
+}
+
+CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed) {
+  CallDigest digest{};
+  auto countBytes = bytesOf(count);
+  roomKey.hash(countBytes, sealed, digest.data());
+  return digest;
+}
+
+CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) {
+  return digestOf(KeyedHash(key, std::tuple_size_v<CallDigest>), count, sealed);
+}
+
+RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest) {
+  RoomTag tag{};
+  receiver.hash(digest, {}, tag.data());
+  return tag;
+}
+
+RoomTag tagOf(const TagKey& receiver, const CallDigest& digest) {
+  return tagOf(KeyedHash(receiver, kRoomTagBytes), digest);
+}
+
+void appendTag(const RoomTag& tag, Buffer& out) { out.insert(out.end(), tag.begin(), tag.end()); }
+
+RoomCallOpener::~RoomCallOpener() { sodium_memzero(key_.data(), key_.size()); }
+
+void RoomCallOpener::setKey(const RoomKey& key) {
+  key_ = key;
+  hasKey_ = true;
+  // A new key starts a new series of counts: what was tagged under the old one no longer passes.
+  newest_.reset();
+}
+
+void RoomCallOpener::clear() {
+  sodium_memzero(key_.data(), key_.size());
+  hasKey_ = false;
+  newest_.reset();
+}
+
+RoomCallOpener::Result RoomCallOpener::open(const TagKey& tags, const msg::RoomSealed& sealed, Buffer& plain) {
+  plain.clear();
+  if (!hasKey_) return Result::NoKey;
+  const RoomTag expected = tagOf(tags, digestOf(key_, sealed.count, sealed.sealed));
+  bool mine = false;
+  for (std::size_t at = 0; at + kRoomTagBytes <= sealed.tags.size(); at += kRoomTagBytes) {
+    mine |= sodium_memcmp(expected.data(), sealed.tags.data() + at, kRoomTagBytes) == 0;
+  }
+  if (!mine) return Result::NoTag;
+  if (newest_ && sealed.count <= *newest_) return Result::Replayed;
+  openRoomCall(key_, sealed.count, sealed.sealed, plain);
+  newest_ = sealed.count;
+  return Result::Opened;
+}
+
+const char* describe(RoomCallOpener::Result result) {
+  switch (result) {
+    case RoomCallOpener::Result::Opened: return "opened";
+    case RoomCallOpener::Result::NoKey: return "no room key yet";
+    case RoomCallOpener::Result::NoTag: return "no tag of this device's is right";
+    case RoomCallOpener::Result::Replayed: return "its count was taken before";
+  }
+  return "?";
+}
+
+}  // namespace net

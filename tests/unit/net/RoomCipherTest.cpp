@@ -1,0 +1,168 @@
+#include "net/RoomCipher.h"
+
+#include "net/Codec.h"
+#include "net/SecureChannel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace net {
+namespace {
+
+// The relay and two members of one room, each member with its own session.
+struct Room3 {
+  KeyPair relayKeys;
+  KeyPair aliceKeys;
+  KeyPair malloryKeys;
+  SecureChannel relayToAlice, relayToMallory, alice, mallory;
+  RoomKey roomKey = makeRoomKey();
+  RoomCallOpener aliceOpener, malloryOpener;
+  static constexpr ActorId kAlice = 1;
+  static constexpr ActorId kMallory = 2;
+
+  Room3() {
+    EXPECT_TRUE(relayToAlice.startAsRelay(relayKeys, aliceKeys.publicKey()));
+    EXPECT_TRUE(relayToMallory.startAsRelay(relayKeys, malloryKeys.publicKey()));
+    EXPECT_TRUE(alice.startAsClient(aliceKeys, relayKeys.publicKey()));
+    EXPECT_TRUE(mallory.startAsClient(malloryKeys, relayKeys.publicKey()));
+    aliceOpener.setKey(roomKey);
+    malloryOpener.setKey(roomKey);
+  }
+
+  // What the relay sends for one stamped call, tagged for both members.
+  Buffer delivery(std::uint64_t count, ActorId sender, std::string_view name = "sincPoints") {
+    Buffer plain;
+    EXPECT_TRUE(encode(msg::CallDelivered{7, name, sender, 1.0, Args{10}}, plain));
+    return packet(roomKey, count, plain, {&relayToAlice, &relayToMallory});
+  }
+  // Sealed under `key`, with a tag under the delivery tag key of each channel given.
+  static Buffer packet(const RoomKey& key, std::uint64_t count, Bytes plain,
+                       std::vector<const SecureChannel*> taggedWith) {
+    Buffer sealed;
+    sealRoomCall(key, count, plain, sealed);
+    CallDigest digest = digestOf(key, count, sealed);
+    Buffer tags;
+    for (const SecureChannel* channel : taggedWith) appendTag(tagOf(channel->deliveryTagKey(), digest), tags);
+    Buffer out;
+    EXPECT_TRUE(encode(msg::RoomSealed{count, tags, sealed}, out));
+    return out;
+  }
+
+  RoomCallOpener::Result aliceOpens(const Buffer& packet, ActorId* sender = nullptr) {
+    RelayMessage m;
+    EXPECT_TRUE(decode(packet, m) && std::holds_alternative<msg::RoomSealed>(m));
+    if (!std::holds_alternative<msg::RoomSealed>(m)) return RoomCallOpener::Result::NoTag;
+    Buffer plain;
+    auto result = aliceOpener.open(alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain);
+    RelayMessage inner;
+    if (sender != nullptr && result == RoomCallOpener::Result::Opened && decode(plain, inner)) {
+      *sender = std::get<msg::CallDelivered>(inner).sender;
+    }
+    return result;
+  }
+};
+
+using Result = RoomCallOpener::Result;
+
+TEST(RoomCipher, EachReceiverOpensTheOneCiphertextWithItsOwnTag) {
+  Room3 room;
+  Buffer packet = room.delivery(1, Room3::kMallory);
+  ActorId sender = 0;
+  EXPECT_EQ(room.aliceOpens(packet, &sender), Result::Opened);
+  EXPECT_EQ(sender, Room3::kMallory);
+
+  RelayMessage m;
+  ASSERT_TRUE(decode(packet, m));
+  Buffer plain;
+  EXPECT_EQ(room.malloryOpener.open(room.mallory.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain),
+            Result::Opened);
+  // The call's name is not in the clear.
+  EXPECT_EQ(std::string(packet.begin(), packet.end()).find("sincPoints"), std::string::npos);
+}
+
+// A member knows the room key; what it makes or changes still does not pass another's tag.
+TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
+  struct Case {
+    const char* what;
+    std::function<Buffer(Room3&)> make;
+    Result expected;
+  };
+  const std::vector<Case> cases = {
+      {"sealed by the member under the room key, tagged with its own session's key",
+       [](Room3& r) {
+         Buffer plain;
+         encode(msg::CallDelivered{7, "ApplyDamage", 0, 1.0, Args{40, 1001}}, plain);
+         return Room3::packet(r.roomKey, 9, plain, {&r.mallory});
+       },
+       Result::NoTag},
+      {"a real delivery with its ciphertext altered",
+       [](Room3& r) {
+         Buffer p = r.delivery(3, Room3::kMallory);
+         p.back() ^= 1;
+         return p;
+       },
+       Result::NoTag},
+      {"a real delivery with its count raised",
+       [](Room3& r) {
+         Buffer p = r.delivery(3, Room3::kMallory);
+         p[1] ^= 0x10;
+         return p;
+       },
+       Result::NoTag},
+      {"a real delivery to the member alone, its tag passed on",
+       [](Room3& r) {
+         Buffer plain;
+         encode(msg::CallDelivered{7, "sincPoints", Room3::kAlice, 1.0, Args{1}}, plain);
+         return Room3::packet(r.roomKey, 4, plain, {&r.relayToMallory});
+       },
+       Result::NoTag},
+  };
+  for (const Case& c : cases) {
+    Room3 room;
+    EXPECT_EQ(room.aliceOpens(c.make(room)), c.expected) << c.what;
+    // An honest delivery after it still opens: nothing was spent on the forgery.
+    EXPECT_EQ(room.aliceOpens(room.delivery(5, Room3::kMallory)), Result::Opened) << c.what;
+  }
+}
+
+// The relay keeps its keyed hashes with the key taken in; what they make is the same.
+TEST(RoomCipher, KeptKeyedHashesMakeTheSameDigestsAndTags) {
+  Room3 room;
+  Buffer sealed;
+  sealRoomCall(room.roomKey, 42, Bytes(reinterpret_cast<const std::uint8_t*>("a course change"), 15), sealed);
+  CallDigest digest = digestOf(room.roomKey, 42, sealed);
+  EXPECT_EQ(digestOf(KeyedHash(room.roomKey, digest.size()), 42, sealed), digest);
+  EXPECT_NE(digestOf(room.roomKey, 43, sealed), digest);
+  KeyedHash kept(room.relayToAlice.deliveryTagKey(), kRoomTagBytes);
+  EXPECT_EQ(tagOf(kept, digest), tagOf(room.alice.deliveryTagKey(), digest));
+  EXPECT_EQ(tagOf(kept, digest), tagOf(kept, digest)) << "a kept hash is not used up";
+  EXPECT_NE(tagOf(kept, digest), tagOf(room.mallory.deliveryTagKey(), digest));
+}
+
+TEST(RoomCipher, EachCountIsTakenOnceAndOnlyRising) {
+  Room3 room;
+  Buffer first = room.delivery(10, Room3::kMallory);
+  Buffer earlier = room.delivery(8, Room3::kMallory);
+  Buffer later = room.delivery(12, Room3::kMallory);
+  EXPECT_EQ(room.aliceOpens(first), Result::Opened);
+  EXPECT_EQ(room.aliceOpens(first), Result::Replayed);
+  EXPECT_EQ(room.aliceOpens(earlier), Result::Replayed);
+  EXPECT_EQ(room.aliceOpens(later), Result::Opened);  // counts may skip: calls to one player
+}
+
+TEST(RoomCipher, AfterANewKeyWhatCameUnderTheOldOneNoLongerPasses) {
+  Room3 room;
+  Buffer old = room.delivery(7, Room3::kMallory);
+  room.roomKey = makeRoomKey();
+  room.aliceOpener.setKey(room.roomKey);
+  EXPECT_EQ(room.aliceOpens(old), Result::NoTag);
+  EXPECT_EQ(room.aliceOpens(room.delivery(2, Room3::kMallory)), Result::Opened);
+
+  room.aliceOpener.clear();
+  EXPECT_EQ(room.aliceOpens(room.delivery(3, Room3::kMallory)), Result::NoKey);
+}
+
+}  // namespace
+}  // namespace net
