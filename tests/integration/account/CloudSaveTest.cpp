@@ -71,19 +71,7 @@ class Slot {
   }
   template <class Send>
   backend::Reply call(Send send) {
-    backend::Reply got;
-    bool done = false;
-    send([&](const backend::Reply& r) {
-      got = r;
-      done = true;
-    });
-    const auto until = std::chrono::steady_clock::now() + 10s;
-    while (!done && std::chrono::steady_clock::now() < until) {
-      client_.poll();
-      std::this_thread::sleep_for(1ms);
-    }
-    EXPECT_TRUE(done);
-    return got;
+    return account_test::waitForReply(client_, send);
   }
   backend::BackendClient client_;
   std::string account_, password_;

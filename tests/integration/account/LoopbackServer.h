@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
+#include "backend/client/BackendClient.h"
 #include "backend/server/BackendServer.h"
 
 namespace account_test {
@@ -73,5 +77,24 @@ class Server {
   std::thread thread_;
   int port_ = 0;
 };
+
+// Sends one request through `client` (`send` takes the answer's callback) and polls the
+// client until the answer comes, for at most 10 s.
+template <class Send>
+backend::Reply waitForReply(backend::BackendClient& client, Send send) {
+  backend::Reply got;
+  bool done = false;
+  send([&](const backend::Reply& r) {
+    got = r;
+    done = true;
+  });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done && std::chrono::steady_clock::now() < until) {
+    client.poll();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_TRUE(done);
+  return got;
+}
 
 }  // namespace account_test
