@@ -66,6 +66,7 @@ bool Client::connect(Dialer dial, std::string_view appVersion) {
   dial_ = std::move(dial);
   appVersion_ = appVersion;
   schedule_.begin(clock_.now(), false);
+  refusals_ = 0;
   startAttempt();
   return true;
 }
@@ -82,8 +83,13 @@ void Client::startAttempt() {
   attemptDeadline_ = schedule_.attemptDeadline(clock_.now());
 }
 
-void Client::attemptFailed() {
-  std::optional<double> next = policy_ ? schedule_.failed(clock_.now()) : std::nullopt;
+void Client::attemptFailed(bool refused) {
+  refusals_ = refused ? refusals_ + 1 : 0;
+  // A host that says again and again that nothing listens there has no relay to wait for
+  // (a few tries cover one that is still starting); a lost connection keeps trying, as a
+  // relay that restarts refuses for a moment.
+  const bool nobodyThere = !welcomedOnce_ && refusals_ >= kRefusalsBeforeGivingUp;
+  std::optional<double> next = policy_ && !nobodyThere ? schedule_.failed(clock_.now()) : std::nullopt;
   if (next) {
     log_->debug("no answer from the relay; trying again in {:.1f} s", *next - clock_.now());
     redialAt_ = next;
@@ -94,6 +100,9 @@ void Client::attemptFailed() {
   if (welcomedOnce_) {
     log_->warn("the connection to the relay could not be got back");
     pending_.emplace_back(event::ConnectionLost{});
+  } else if (refusals_ > 0) {
+    log_->warn("could not connect to the relay: nothing is listening there");
+    pending_.emplace_back(event::FailedToConnect{"nothing is listening there"});
   } else {
     log_->warn("could not connect to the relay");
     pending_.emplace_back(event::FailedToConnect{});

@@ -162,9 +162,11 @@ class Client final : private TransportHandler {
   template <class E>
   void fail(E event, std::string_view why);
   void reset();
-  // Reconnection: a new attempt, one that failed, and the lost connection.
+  // Reconnection: a new attempt, one that failed (`refused`: the relay's host said nothing
+  // listens there), and the lost connection.
+  static constexpr int kRefusalsBeforeGivingUp = 4;
   void startAttempt();
-  void attemptFailed();
+  void attemptFailed(bool refused = false);
   void connectionDropped();
   void serviceRetries();
 
@@ -192,6 +194,7 @@ class Client final : private TransportHandler {
   std::optional<double> redialAt_;
   double attemptDeadline_ = 0.0;
   bool welcomedOnce_ = false;  // since connect(): a failure from now on is a lost connection
+  int refusals_ = 0;           // attempts in a row that the relay's host refused outright
   RoomId rejoinRoom_ = 0;      // the room to go back to after the welcome
   bool rejoining_ = false;
 

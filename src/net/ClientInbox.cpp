@@ -25,7 +25,7 @@ void Client::onDisconnect(PeerId) {
   if (established) {
     connectionDropped();
   } else {
-    attemptFailed();
+    attemptFailed(transport_ != nullptr && transport_->refused());
   }
 }
 

@@ -3,7 +3,10 @@
 #include "net/Types.h"
 
 #include <enet/enet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -54,6 +57,7 @@ struct EnetTransport::Impl {
   PeerId nextId = 1;
   ENetPeer* server = nullptr;
   bool serverConnected = false;
+  bool refused = false;  // the relay's host said nothing listens on its port
   std::chrono::steady_clock::time_point dialedAt = std::chrono::steady_clock::now();
 
   ~Impl() {
@@ -110,6 +114,10 @@ std::unique_ptr<EnetTransport> EnetTransport::dial(std::string_view address) {
   limitHost(impl->host);
   impl->server = enet_host_connect(impl->host, &target, 1, 0);
   if (impl->server == nullptr) return nullptr;
+  // Have the socket report the host's "port unreachable" while connecting, so that a relay
+  // that is not running is known at once instead of after the connection's timeout.
+  const int on = 1;
+  setsockopt(impl->host->socket, IPPROTO_IP, IP_RECVERR, &on, sizeof on);
   enet_peer_timeout(impl->server, 0, kTimeoutMinMs, kTimeoutMaxMs);
   return std::unique_ptr<EnetTransport>(new EnetTransport(std::move(impl)));
 }
@@ -119,6 +127,8 @@ std::uint16_t EnetTransport::port() const {
   if (enet_socket_get_address(impl_->host->socket, &address) != 0) return 0;
   return address.port;
 }
+
+bool EnetTransport::refused() const { return impl_->refused; }
 
 int EnetTransport::socketHandle() const { return static_cast<int>(impl_->host->socket); }
 
@@ -205,6 +215,13 @@ void EnetTransport::service(TransportHandler& handler, int waitMs) {
   // socket is read once per service, what that read queued is taken with
   // enet_host_check_events (no walk), and one flush at the end sends it all.
   int got = enet_host_service(impl_->host, &event, static_cast<enet_uint32>(waitMs));
+  if (got < 0 && errno == ECONNREFUSED && !impl_->isServer && impl_->server != nullptr && !impl_->serverConnected) {
+    enet_peer_reset(impl_->server);
+    impl_->server = nullptr;
+    impl_->refused = true;
+    handler.onDisconnect(kServerPeer);
+    return;
+  }
   for (int n = 0; got > 0 && n < kMaxEventsPerService; ++n, got = enet_host_check_events(impl_->host, &event)) {
     switch (event.type) {
       case ENET_EVENT_TYPE_CONNECT:
@@ -216,6 +233,9 @@ void EnetTransport::service(TransportHandler& handler, int waitMs) {
           handler.onConnect(id);
         } else if (event.peer == impl_->server) {
           impl_->serverConnected = true;
+          // Up: from now on a stray error report must not cut a service short.
+          const int off = 0;
+          setsockopt(impl_->host->socket, IPPROTO_IP, IP_RECVERR, &off, sizeof off);
           handler.onConnect(kServerPeer);
         }
         break;

@@ -45,6 +45,7 @@ class EnetTransport final : public Transport {
   void service(TransportHandler& handler, int waitMs) override;
   std::string describe(PeerId peer) const override;
   std::string hostOf(PeerId peer) const override;
+  bool refused() const override;
 
  private:
   struct Impl;

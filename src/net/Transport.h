@@ -55,6 +55,9 @@ class Transport {
   // The peer's network address without its port ("127.0.0.1"), for limits per address;
   // empty where the network has no addresses.
   virtual std::string hostOf(PeerId) const { return {}; }
+  // A client's connection that never came up because the relay's host answered that nothing
+  // listens on that port (rather than not answering at all).
+  virtual bool refused() const { return false; }
 };
 
 inline std::string Transport::describe(PeerId peer) const { return "peer " + std::to_string(peer); }

@@ -67,8 +67,10 @@ TEST_F(HeadlessFailure, NothingListeningOnTheRelayPortFailsWithinSeconds) {
   auto started = std::chrono::steady_clock::now();
   GameProcess game("LONER", args(address, "60"), dir);
   int code = game.wait(30);
-  EXPECT_LT(secondsSince(started), 25.0) << "it gives up well before its 60 seconds";
-  expectCouldNotPlay(game, code, "could not connect to the relay at " + address);
+  // The host answers that nothing listens there: a few quick tries, not the whole budget of
+  // a relay that does not answer.
+  EXPECT_LT(secondsSince(started), 10.0) << "it gives up within seconds";
+  expectCouldNotPlay(game, code, "could not connect to the relay at " + address + ": nothing is listening there");
 }
 
 // A relay that cannot show the key the settings pin: the run says so in the relay's words.
