@@ -381,7 +381,8 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
     std::size_t end = std::min(receivers_.size(), first + perPacket);
     for (std::size_t i = first; i < end; ++i) {
       auto it = peers_.find(receivers_[i]);
-      if (it == peers_.end()) continue;
+      // A connection that has not been welcomed (again) has no tag key and is sent nothing.
+      if (it == peers_.end() || !it->second->tags.ready()) continue;
       const Peer& receiver = *it->second;
       appendTag(tagOf(receiver.tags, digest), tags_);
       tagged_.push_back(receiver.id);
