@@ -80,6 +80,9 @@ RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_, messa
 // ---- connections ----
 
 void Relay::onConnect(PeerId id) {
+  // A transport that names a new connection like an old one has lost the old one: it leaves
+  // its room and its counts before the new one takes the name.
+  forget(id);
   std::string host = transport_->hostOf(id);
   if (!options_.limitLoopback && isLoopback(host)) host.clear();
   if (!host.empty() && perAddress_[host] >= options_.maxPerAddress) {
@@ -381,8 +384,7 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
     std::size_t end = std::min(receivers_.size(), first + perPacket);
     for (std::size_t i = first; i < end; ++i) {
       auto it = peers_.find(receivers_[i]);
-      // A connection that has not been welcomed (again) has no tag key and is sent nothing.
-      if (it == peers_.end() || !it->second->tags.ready()) continue;
+      if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
       appendTag(tagOf(receiver.tags, digest), tags_);
       tagged_.push_back(receiver.id);

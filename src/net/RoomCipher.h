@@ -40,8 +40,6 @@ class KeyedHash {
   KeyedHash& operator=(const KeyedHash&) = default;
 
   void hash(Bytes first, Bytes second, std::uint8_t* out) const;
-  // Keyed: made with a key, not default-constructed.
-  bool ready() const { return outBytes_ != 0; }
 
  private:
   alignas(64) std::array<std::uint8_t, 384> state_{};
