@@ -70,13 +70,7 @@ class AccountTest : public ::testing::Test {
   // Steps the menu in real time until `done` holds or 10 s pass.
   template <class Pred>
   bool until(Pred done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!menu.on(done)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      menu.frames(1);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return account_test::stepUntil(menu, done);
   }
   bool settled() {
     return until([] { return platform::onlineBackend(engine::Device::current()).inFlight() == 0; });

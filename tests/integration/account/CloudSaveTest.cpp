@@ -89,13 +89,7 @@ struct Game {
 
   template <class Pred>
   bool until(Pred done) {
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (!menu.on(done)) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      menu.frames(1);
-      std::this_thread::sleep_for(1ms);
-    }
-    return true;
+    return account_test::stepUntil(menu, done);
   }
   platform::BackendGamesServices& games() {
     return menu.on([] {

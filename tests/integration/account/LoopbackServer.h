@@ -78,6 +78,19 @@ class Server {
   int port_ = 0;
 };
 
+// Steps a headless menu (or any device with `on` and `frames`) in real time until `done`
+// holds or 10 s pass, so that the backend's answers have time to arrive.
+template <class Menu, class Pred>
+bool stepUntil(Menu& menu, Pred done) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!menu.on(done)) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    menu.frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
 // Sends one request through `client` (`send` takes the answer's callback) and polls the
 // client until the answer comes, for at most 10 s.
 template <class Send>
