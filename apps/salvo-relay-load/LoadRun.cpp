@@ -72,17 +72,19 @@ class Run {
       if (options_.start->failed) return ready ? fail("another load run failed") : report_;
     }
     if (!ready) return report_;
-    for (Player& p : players_) {
-      p.ship = p.client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
-      double now = clock_.now();
-      p.nextCourse = now + uniform(0.0, 5.0) * scale_;
-      p.nextShot = now + uniform(0.0, 2.0) * scale_;
-      p.nextOther = now + uniform(0.0, 15.0) * scale_;
-    }
+    for (Player& p : players_) p.ship = p.client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
     pollFor(0.5, false);
 
     auto before = askRelayStats(options_.server);
     start_ = clock_.now();
+    // The players' timers run as in a battle under way: each started well before the
+    // window and advanced past its start. Timers set before the settling pause were all due
+    // at once, a burst of a third of the players' calls in the window's first moment.
+    for (Player& p : players_) {
+      p.nextCourse = underWay(0.0, 5.0, 2.0, 5.0);
+      p.nextShot = underWay(0.0, 2.0, 1.0, 2.0);
+      p.nextOther = underWay(0.0, 15.0, 5.0, 15.0);
+    }
     latencies_.reserve(static_cast<std::size_t>(options_.seconds * players_.size() * 12.0 / scale_) + 1024);
     pollFor(options_.seconds, true);
     report_.seconds = clock_.now() - start_;
@@ -116,6 +118,16 @@ class Run {
   }
 
   double uniform(double a, double b) { return std::uniform_real_distribution<double>(a, b)(random_); }
+
+  // A timer's first due time at or after the start of the window, as if it had been running
+  // for a while: started at a time in [first0, first1) before then and repeated every
+  // [every0, every1), all in the game's seconds.
+  double underWay(double first0, double first1, double every0, double every1) {
+    constexpr double kRunningFor = 30.0;
+    double due = start_ + (uniform(first0, first1) - kRunningFor) * scale_;
+    while (due < start_) due += uniform(every0, every1) * scale_;
+    return due;
+  }
 
   std::string versionOf(int room) const {
     return "salvo-load-" + std::to_string(::getpid()) + "-" + std::to_string(options_.seed) + "-" + std::to_string(room);
