@@ -28,11 +28,14 @@ constexpr net::ViewId kChat = 8;                                   // a scene vi
 // Every client is polled at least this often (pings, ENet's keep-alives and resends); in
 // between only those whose socket has something to read.
 constexpr double kSweepSeconds = 0.02;
+// The longest wait for sockets between two slices of that sweep.
+constexpr double kSliceSeconds = 0.001;
 // How often the players' timers are looked at: the time a call is sent is stamped in it, so
 // a call a moment late is no later on its way.
 constexpr double kSendCheckSeconds = 0.001;
 constexpr std::size_t kConnectBatch = 100;
 constexpr double kBatchSettleSeconds = 1.0;
+constexpr double kInstantiateGapSeconds = 0.02;
 
 struct Player {
   std::unique_ptr<net::Client> client;
@@ -72,8 +75,22 @@ class Run {
       if (options_.start->failed) return ready ? fail("another load run failed") : report_;
     }
     if (!ready) return report_;
-    for (Player& p : players_) p.ship = p.client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
-    pollFor(0.5, false);
+    // Every ship comes up a batch at a time, as the players' connections did, and the run
+    // waits for every client to see all of its room's ships: a wave of 4,000 at once
+    // overflows the relay's socket, and the resends it takes would still be under way when the
+    // window opens.
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+      players_[i].ship = players_[i].client->instantiate("Etruscan", net::Vec3{0, -100, 0}, net::Quat{});
+      if ((i + 1) % kConnectBatch == 0) pollFor(kInstantiateGapSeconds, false);
+    }
+    if (!waitUntil([this] {
+          return std::all_of(players_.begin(), players_.end(), [this](const Player& p) {
+            return static_cast<int>(p.client->views().size()) >= options_.players;
+          });
+        })) {
+      return fail("the rooms' ships did not all come up in time");
+    }
+    pollFor(kBatchSettleSeconds, false);
 
     auto before = askRelayStats(options_.server);
     start_ = clock_.now();
@@ -215,24 +232,25 @@ class Run {
     return done();
   }
 
-  // Polls a client as soon as its socket has something, all of them now and then, and sends
-  // what is due. Looking at every client on every turn would put the time of one pass over
-  // thousands of clients on top of every call's latency.
+  // Polls a client as soon as its socket has something, every client in turn over each
+  // sweep period, and sends what is due. Looking at all of them at once would put the time of
+  // one pass over thousands of clients on top of the latency of whatever arrives meanwhile:
+  // the sweep goes a slice at a time, between the waits.
   void pollFor(double seconds, bool sending) {
     double now = clock_.now();
     const double until = now + seconds;
-    double nextSweep = now;
+    const double sweepStart = now;
+    std::size_t swept = 0;
     double nextSend = now;
     std::vector<epoll_event> ready(1024);
     while (now < until) {
-      int waitMs = static_cast<int>(std::ceil(1000.0 * std::max(0.0, std::min(nextSweep, sending ? nextSend : until) - now)));
-      int n = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), std::min(waitMs, 5));
+      double wake = std::min(now + kSliceSeconds, sending ? nextSend : until);
+      int waitMs = static_cast<int>(std::ceil(1000.0 * std::max(0.0, wake - now)));
+      int n = ::epoll_wait(epoll_, ready.data(), static_cast<int>(ready.size()), waitMs);
       for (int i = 0; i < n; ++i) pollOne(players_[ready[static_cast<std::size_t>(i)].data.u32]);
       now = clock_.now();
-      if (now >= nextSweep) {
-        pollAll();
-        nextSweep = now + kSweepSeconds;
-      }
+      const auto due = static_cast<std::size_t>((now - sweepStart) / kSweepSeconds * static_cast<double>(players_.size()));
+      for (; swept < due; ++swept) pollOne(players_[swept % players_.size()]);
       if (sending && now >= nextSend) {
         sendDue();
         nextSend = now + kSendCheckSeconds;
