@@ -15,15 +15,13 @@
 
 namespace game {
 
-void Cannonball::OnEnable() { StartCoroutine(smokeTrail()); }
+void Cannonball::OnEnable() { StartEveryFixedStep(&Cannonball::smokeStep); }
 
-engine::Co Cannonball::smokeTrail() {
-  co_await engine::waitFixedStep();
-  for (;;) {
-    if (ParticleEfects* fx = ParticleEfects::Instance())
-      if (engine::Transform* ball = CnnBll.get()) puff(*fx, ball->position());
-    co_await engine::waitFixedStep();
-  }
+bool Cannonball::smokeStep(engine::Component& self) {
+  auto& c = static_cast<Cannonball&>(self);
+  if (ParticleEfects* fx = ParticleEfects::Instance())
+    if (engine::Transform* ball = c.CnnBll.get()) c.puff(*fx, ball->position());
+  return true;
 }
 
 void Cannonball::autoDestruckt() {

@@ -66,7 +66,8 @@ class Cannonball : public engine::Component {
   static void flyGold(engine::Vector3 worldPoint, int amount);
 
  private:
-  engine::Co smokeTrail();
+  // A puff at the visible ball after every physics step, from the one after it woke.
+  static bool smokeStep(engine::Component& self);
 
   // Where the last segment ended, in the projectile's frame and in the world, and the
   // projectile's transform version it was worked out with.
