@@ -38,7 +38,10 @@ void BallLongRange::StartFlight(float speed, float angle, float, int damage) {
   playFiringSounds();
 }
 
-void BallLongRange::OnDisable() { flying_ = {}; }
+void BallLongRange::OnDisable() {
+  Cannonball::OnDisable();
+  flying_ = {};
+}
 
 bool BallLongRange::flightStep(engine::Component& self) {
   auto& ball = static_cast<BallLongRange&>(self);

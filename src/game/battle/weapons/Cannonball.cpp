@@ -15,13 +15,21 @@
 
 namespace game {
 
-void Cannonball::OnEnable() { StartEveryFixedStep(&Cannonball::smokeStep); }
+void Cannonball::OnEnable() {
+  // The trail starts with the next physics step.
+  if (ParticleEfects* fx = ParticleEfects::Instance()) {
+    fx->smokeTrails().add(*this, device().time().fixedStepCount);
+    smokeFrom_ = engine::Ref<ParticleEfects>(*fx);
+  }
+}
 
-bool Cannonball::smokeStep(engine::Component& self) {
-  auto& c = static_cast<Cannonball&>(self);
-  if (ParticleEfects* fx = ParticleEfects::Instance())
-    if (engine::Transform* ball = c.CnnBll.get()) c.puff(*fx, ball->position());
-  return true;
+void Cannonball::OnDisable() {
+  if (ParticleEfects* fx = smokeFrom_.get()) fx->smokeTrails().remove(*this);
+  smokeFrom_ = {};
+}
+
+void Cannonball::puffSmoke(ParticleEfects& fx) {
+  if (engine::Transform* ball = CnnBll.get()) puff(fx, ball->position());
 }
 
 void Cannonball::autoDestruckt() {
