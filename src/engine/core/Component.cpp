@@ -32,6 +32,22 @@ CoroutineId Component::StartCoroutine(Co sequence) {
   return device().scheduler().start(*this, std::move(sequence));
 }
 
+CoroutineId Component::StartEveryFrame(SequenceStep step) {
+  if (!isActiveAndEnabled() || destroyPending()) {
+    device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
+    return {};
+  }
+  return device().scheduler().start(*this, step, WaitKind::NextFrame, true);
+}
+
+CoroutineId Component::StartEveryFixedStep(SequenceStep step) {
+  if (!isActiveAndEnabled() || destroyPending()) {
+    device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
+    return {};
+  }
+  return device().scheduler().start(*this, step, WaitKind::FixedStep, false);
+}
+
 void Component::StopCoroutine(CoroutineId id) { device().scheduler().stop(id); }
 void Component::StopAllCoroutines() { device().scheduler().stopAll(*this); }
 

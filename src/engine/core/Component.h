@@ -62,6 +62,10 @@ class Component : public Object {
 
   // Timed sequences (see Coroutine.h).
   CoroutineId StartCoroutine(Co sequence);
+  // Step sequences (see SequenceStep): `step` now and then after every frame; or after every
+  // physics step from the next one on.
+  CoroutineId StartEveryFrame(SequenceStep step);
+  CoroutineId StartEveryFixedStep(SequenceStep step);
   void StopCoroutine(CoroutineId id);
   void StopAllCoroutines();
 

@@ -70,6 +70,13 @@ class Co {
   Handle handle_;
 };
 
+class Component;
+// A sequence without a coroutine frame, for the loops many objects run at once (a ball's
+// flight, its smoke): called with its owner after every wait, it ends by returning false.
+// It waits for the next frame or the next physics step every time, like a loop with one
+// co_await, and stops with its owner exactly as a coroutine does.
+using SequenceStep = bool (*)(Component& owner);
+
 // Identifies one running sequence, for stopping it.
 struct CoroutineId {
   std::uint64_t value = 0;

@@ -8,20 +8,57 @@
 namespace engine {
 
 Scheduler::~Scheduler() {
-  for (Entry& e : entries_) e.handle.destroy();
+  for (Entry& e : entries_)
+    if (e.handle) e.handle.destroy();
 }
 
 CoroutineId Scheduler::start(Component& owner, Co sequence) {
   Co::Handle h = sequence.release();
   if (!h) return {};
   std::uint64_t id = nextId_++;
-  entries_.push_back({h, &owner, id});
+  entries_.push_back({h, nullptr, &owner, id});
   ++owner.sequences_;
   resume(entries_.size() - 1);
   return CoroutineId{id};
 }
 
+CoroutineId Scheduler::start(Component& owner, SequenceStep step, WaitKind every, bool now) {
+  if (!step) return {};
+  std::uint64_t id = nextId_++;
+  entries_.push_back({{}, step, &owner, id, false, every});
+  ++owner.sequences_;
+  if (now)
+    runStep(entries_.size() - 1);
+  else
+    waitNext(entries_.back());
+  return CoroutineId{id};
+}
+
+void Scheduler::waitNext(Entry& e) const {
+  // What the awaiters of Coroutine.h would have written.
+  if (e.wait == WaitKind::FixedStep)
+    e.wakeFixedStep = time_.fixedStepCount + 1;
+  else
+    e.wakeFrame = time_.frameCount + 1;
+}
+
+void Scheduler::runStep(std::size_t i) {
+  // The entry vector may grow while the step runs; copy what it needs first.
+  const SequenceStep step = entries_[i].step;
+  const bool more = step(*entries_[i].owner);
+  Entry& e = entries_[i];
+  if (e.dead) return;  // stopped while it ran, it was counted out then
+  if (more)
+    waitNext(e);
+  else
+    kill(e);
+}
+
 void Scheduler::resume(std::size_t i) {
+  if (entries_[i].step) {
+    runStep(i);
+    return;
+  }
   // The entry vector may grow while the sequence runs; copy the handle first.
   Co::Handle h = entries_[i].handle;
   h.resume();
@@ -131,7 +168,7 @@ void Scheduler::collect() {
   needsCollect_ = false;
   std::erase_if(entries_, [](Entry& e) {
     if (!e.dead) return false;
-    e.handle.destroy();
+    if (e.handle) e.handle.destroy();
     return true;
   });
 }

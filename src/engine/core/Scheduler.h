@@ -19,6 +19,9 @@ class Scheduler {
 
   // Runs the sequence at once up to its first wait, then keeps it.
   CoroutineId start(Component& owner, Co sequence);
+  // A step sequence waiting for `every` (NextFrame or FixedStep) each time; with `now` it
+  // runs its first step at once, else after the first wait.
+  CoroutineId start(Component& owner, SequenceStep step, WaitKind every, bool now);
   void stop(CoroutineId id);
   void stopAll(const Component& owner);
   // Owner destroyed: its sequences and calls go for good.
@@ -41,7 +44,8 @@ class Scheduler {
   // What a sequence waits for is copied here from its frame whenever it suspends, so a pass
   // over the sequences reads one array and touches only the frames that are due.
   struct Entry {
-    Co::Handle handle;
+    Co::Handle handle;     // null for a step sequence
+    SequenceStep step = nullptr;
     Component* owner;
     std::uint64_t id;
     bool dead = false;
@@ -58,6 +62,8 @@ class Scheduler {
     bool dead;
   };
   void resume(std::size_t i);
+  void runStep(std::size_t i);
+  void waitNext(Entry& e) const;
   void kill(Entry& e);
 
   const TimeState& time_;

@@ -65,16 +65,6 @@ void Transform::setLocalScale(Vector3 s) {
   markDirty();
 }
 
-Vector3 Transform::position() const {
-  refresh();
-  return worldPosition_;
-}
-
-Quaternion Transform::rotation() const {
-  refreshRotation();
-  return worldRotation_;
-}
-
 Vector3 Transform::lossyScale() const {
   refresh();
   return worldScale_;

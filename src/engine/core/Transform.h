@@ -42,9 +42,15 @@ class Transform {
   Vector3 localEulerAngles() const { return localRotation_.eulerAngles(); }
   void setLocalEulerAngles(Vector3 e) { setLocalRotation(Quaternion::Euler(e)); }
 
-  Vector3 position() const;
+  Vector3 position() const {
+    if (dirty_) refresh();
+    return worldPosition_;
+  }
   void setPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    if (dirty_ || rotationStale_) refreshRotation();
+    return worldRotation_;
+  }
   void setRotation(Quaternion r);
   void SetPositionAndRotation(Vector3 p, Quaternion r);
   Vector3 eulerAngles() const { return rotation().eulerAngles(); }

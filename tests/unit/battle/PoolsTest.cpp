@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleDevice.h"
+#include "game/battle/weapons/BallLongRange.h"
 #include "game/battle/weapons/BallShortRange.h"
 #include "engine/render/Camera.h"
 #include "game/battle/weapons/ChooseAttack.h"
@@ -59,6 +60,51 @@ TEST_F(PoolsTest, WithHarpoonsChosenALongRangeShotFliesAsAHarpoonOnThisDevice) {
     EXPECT_EQ(ChooseAttack::instance(), &choice);
     EXPECT_TRUE(second.gameObject().destroyPending());
   });
+}
+
+// The smoke trails: one puff per ball in flight per physics step, from the step after it
+// woke, in the order the balls woke, and none from a ball put away or destroyed mid-flight.
+TEST_F(PoolsTest, EveryBallInFlightPuffsOncePerPhysicsStepUntilItIsPutAwayOrDestroyed) {
+  ParticleEfects& p = fx();
+  const Vector3 c = camera();
+  std::vector<BallLongRange*> balls;
+  d.on([&] {
+    for (int i = 0; i < 3; ++i) {
+      const Vector3 from = c + Vector3(-20.0f + 20.0f * static_cast<float>(i), 0.0f, 40.0f);
+      balls.push_back(BallLongRange::Launch(from, from + Vector3(0.0f, -30.0f, 200.0f), 200.0f, 10, nullptr));
+    }
+  });
+  ASSERT_NE(balls[2], nullptr);
+  auto puffs = [&] { return p.BallLongRangeSmoke->totalEmitted(); };
+  auto stepsOf = [&](int frames) {
+    const std::uint64_t before = d.device.time().fixedStepCount;
+    d.frames(frames);
+    return d.device.time().fixedStepCount - before;
+  };
+  std::uint64_t before = puffs();
+  const std::uint64_t steps = stepsOf(6);
+  ASSERT_GT(steps, 0u);
+  EXPECT_EQ(puffs() - before, 3 * steps);
+  // A frame with one physics step: its puffs stand where the balls were when it began.
+  Vector3 at;
+  do at = d.on([&] { return balls[2]->CnnBll->position(); });
+  while (stepsOf(1) != 1);
+  const auto& last = d.on([&]() -> const std::vector<engine::EmissionRequest>& { return p.BallLongRangeSmoke->requests(); });
+  ASSERT_EQ(last.size(), 3u);
+  EXPECT_LT(last[0].point.x, last[1].point.x) << "in the order the balls woke";
+  EXPECT_LT(last[1].point.x, last[2].point.x);
+  EXPECT_EQ(last[2].point, at) << "at the visible ball";
+
+  d.on([&] {
+    balls[0]->autoDestruckt();
+    d.device.scene().Destroy(balls[1]->gameObject());
+  });
+  d.frames(1);  // the destroyed ball goes at the end of this frame
+  EXPECT_EQ(p.smokeTrails().size(), 1u);
+  before = puffs();
+  const std::uint64_t later = stepsOf(6);
+  EXPECT_EQ(puffs() - before, later) << "only the ball still flying";
+  // The device ends with that ball in flight.
 }
 
 TEST_F(PoolsTest, TenSplashesWithinAFewHundredthsGiveTenSplashesAndOneSound) {

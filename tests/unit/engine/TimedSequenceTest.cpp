@@ -168,3 +168,63 @@ TEST_F(TimedSequenceTest, FramesOfAPeakAreKeptForTheNextOne) {
   for (int round = 0; round < 3; ++round) burst(300);
   EXPECT_EQ(sequenceFrameStats().blocks, first.blocks) << "a peak seen before is served from the pool";
 }
+
+// A step sequence keeps the timing and the stopping of the coroutine loop it stands for,
+// and its place among the other sequences of a pass.
+TEST_F(TimedSequenceTest, StepSequencesRunLikeTheirOneWaitLoops) {
+  static std::vector<int>* order = nullptr;
+  std::vector<int> ran;
+  order = &ran;
+  Seq& other = obj.AddComponent<Seq>();
+  seq.StartEveryFrame(+[](Component& c) {
+    auto& s = static_cast<Seq&>(c);
+    s.frames.push_back(Time::frameCount());
+    order->push_back(1);
+    return s.frames.size() < 4;  // ends after its fourth step
+  });
+  other.StartCoroutine([](std::vector<int>& out) -> Co {
+    for (;;) {
+      out.push_back(2);
+      co_await nextFrame();
+    }
+  }(ran));
+  CoroutineId fixed = seq.StartEveryFixedStep(+[](Component& c) {
+    ++static_cast<Seq&>(c).fixedSteps;
+    return true;
+  });
+  EXPECT_EQ(seq.frames, (std::vector<int>{0})) << "a frame step runs at once";
+  EXPECT_EQ(seq.fixedSteps, 0) << "a physics step waits for the next physics step";
+  frames(5);
+  EXPECT_EQ(seq.frames, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(ran, (std::vector<int>{1, 2, 1, 2, 1, 2, 1, 2, 2, 2})) << "in the order they started";
+  EXPECT_EQ(device.scheduler().runningCount(seq), 1u);
+
+  frames(55);  // one second: 50 physics steps of 0.02 s
+  EXPECT_EQ(seq.fixedSteps, 50);
+  seq.StopCoroutine(fixed);
+  frames(6);
+  EXPECT_EQ(seq.fixedSteps, 50);
+
+  seq.StartEveryFixedStep(+[](Component& c) {
+    ++static_cast<Seq&>(c).fixedSteps;
+    return true;
+  });
+  obj.SetActive(false);
+  EXPECT_EQ(device.scheduler().runningCount(seq), 0u) << "stopped with its object";
+  obj.SetActive(true);
+  frames(6);
+  EXPECT_EQ(seq.fixedSteps, 50) << "and not resumed when it wakes";
+
+  // A step that puts its own object to sleep ends there, counted once.
+  seq.StartEveryFrame(+[](Component& c) {
+    c.gameObject().SetActive(false);
+    return true;
+  });
+  EXPECT_EQ(device.scheduler().runningCount(seq), 0u);
+  obj.SetActive(true);
+  seq.StartEveryFrame(+[](Component&) { return true; });
+  device.scene().Destroy(obj);
+  frames(1);
+  EXPECT_EQ(device.scheduler().runningCount(), 0u);
+  order = nullptr;
+}

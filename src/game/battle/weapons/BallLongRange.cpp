@@ -31,27 +31,37 @@ BallLongRange* BallLongRange::Launch(engine::Vector3 from, engine::Vector3 hitPo
 }
 
 void BallLongRange::StartFlight(float speed, float angle, float, int damage) {
-  StartCoroutine(flight(speed, angle, damage));
+  // A ball flies one shot at a time: a new one replaces the flight under way.
+  if (flying_) StopCoroutine(flying_);
+  flight_ = {ballistics::Arc(speed, angle), 0.0f, {}, damage, true};
+  flying_ = StartEveryFrame(&BallLongRange::flightStep);
   playFiringSounds();
 }
 
-engine::Co BallLongRange::flight(float speed, float angle, int damage) {
-  float t = 0.0f;
-  engine::Vector3 previous;
-  const ballistics::Arc arc(speed, angle);
-  for (bool first = true;; first = false) {
-    // The first step always runs.
-    if (!first && t >= kMaxFlightTime) co_return;
-    t += engine::Time::deltaTime();
-    engine::Vector3 next = arc.at(t);
-    engine::RaycastHit hit;
-    if (travel(previous, next, hit) && impact(hit, damage)) {
-      autoDestruckt();
-      co_return;
-    }
-    previous = next;
-    co_await engine::nextFrame();
+void BallLongRange::OnDisable() {
+  Cannonball::OnDisable();
+  flying_ = {};
+}
+
+bool BallLongRange::flightStep(engine::Component& self) {
+  auto& ball = static_cast<BallLongRange&>(self);
+  Flight& f = ball.flight_;
+  // The first step always runs.
+  if (!f.first && f.t >= kMaxFlightTime) {
+    ball.flying_ = {};
+    return false;
   }
+  f.first = false;
+  f.t += engine::Time::deltaTime();
+  const engine::Vector3 next = f.arc.at(f.t);
+  engine::RaycastHit hit;
+  if (ball.travel(f.previous, next, hit) && ball.impact(hit, f.damage)) {
+    ball.flying_ = {};
+    ball.autoDestruckt();
+    return false;
+  }
+  f.previous = next;
+  return true;
 }
 
 bool BallLongRange::impact(const engine::RaycastHit& hit, int damage) {

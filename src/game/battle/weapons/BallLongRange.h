@@ -3,6 +3,7 @@
 // takes the same flight time from the muzzle to its aim point; the relay solves elevation
 // and speed from it. A long-range ball always starts at the muzzle and flies on through its
 // own ship.
+#include "game/battle/weapons/Ballistics.h"
 #include "game/battle/weapons/Cannonball.h"
 
 namespace game {
@@ -22,13 +23,26 @@ class BallLongRange final : public Cannonball {
   static BallLongRange* Launch(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
                                PhotonView* shooter);
 
+  void OnDisable() override;
+
  protected:
   void puff(ParticleEfects& fx, engine::Vector3 at) override;
 
  private:
-  engine::Co flight(float speed, float angle, int damage);
+  // The flight under way: one step a frame, the first at once.
+  struct Flight {
+    ballistics::Arc arc{0.0f, 0.0f};
+    float t = 0.0f;
+    engine::Vector3 previous;
+    int damage = 0;
+    bool first = true;
+  };
+  static bool flightStep(engine::Component& self);
   // True when the hit ends the flight.
   bool impact(const engine::RaycastHit& hit, int damage);
+
+  Flight flight_;
+  engine::CoroutineId flying_;  // the running flight, if any
 };
 
 }  // namespace game

@@ -15,15 +15,21 @@
 
 namespace game {
 
-void Cannonball::OnEnable() { StartCoroutine(smokeTrail()); }
-
-engine::Co Cannonball::smokeTrail() {
-  co_await engine::waitFixedStep();
-  for (;;) {
-    if (ParticleEfects* fx = ParticleEfects::Instance())
-      if (engine::Transform* ball = CnnBll.get()) puff(*fx, ball->position());
-    co_await engine::waitFixedStep();
+void Cannonball::OnEnable() {
+  // The trail starts with the next physics step.
+  if (ParticleEfects* fx = ParticleEfects::Instance()) {
+    fx->smokeTrails().add(*this, device().time().fixedStepCount);
+    smokeFrom_ = engine::Ref<ParticleEfects>(*fx);
   }
+}
+
+void Cannonball::OnDisable() {
+  if (ParticleEfects* fx = smokeFrom_.get()) fx->smokeTrails().remove(*this);
+  smokeFrom_ = {};
+}
+
+void Cannonball::puffSmoke(ParticleEfects& fx) {
+  if (engine::Transform* ball = CnnBll.get()) puff(fx, ball->position());
 }
 
 void Cannonball::autoDestruckt() {

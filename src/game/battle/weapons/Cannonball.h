@@ -47,6 +47,10 @@ class Cannonball : public engine::Component {
   void autoDestruckt();
 
   void OnEnable() override;
+  void OnDisable() override;
+
+  // One puff of its smoke trail at the visible ball (see SmokeTrails).
+  void puffSmoke(ParticleEfects& fx);
 
  protected:
   virtual void puff(ParticleEfects& fx, engine::Vector3 at) = 0;
@@ -66,7 +70,6 @@ class Cannonball : public engine::Component {
   static void flyGold(engine::Vector3 worldPoint, int amount);
 
  private:
-  engine::Co smokeTrail();
 
   // Where the last segment ended, in the projectile's frame and in the world, and the
   // projectile's transform version it was worked out with.
@@ -76,6 +79,7 @@ class Cannonball : public engine::Component {
   };
   StepEnd stepEnd_;
   engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
+  engine::Ref<ParticleEfects> smokeFrom_;    // whose smoke trails it is in while awake
 };
 
 }  // namespace game

@@ -28,6 +28,14 @@ void ParticleEfects::Start() {
   if (engine::Camera* cam = engine::Camera::main(device())) mainCameraTransform = &cam->transform();
 }
 
+void ParticleEfects::OnEnable() { StartEveryFixedStep(&ParticleEfects::puffTrails); }
+
+bool ParticleEfects::puffTrails(engine::Component& self) {
+  auto& fx = static_cast<ParticleEfects&>(self);
+  fx.smokeTrails_.puff(fx, fx.device().time().fixedStepCount);
+  return true;
+}
+
 engine::GameObject* ParticleEfects::make(const std::string& templateName) {
   engine::GameObject* o = device().templates().Build(templateName);
   if (!o) return nullptr;

@@ -14,6 +14,7 @@
 #include "engine/math/Math.h"
 #include "engine/render/ParticleEmitter.h"
 #include "game/battle/weapons/PooledSound.h"
+#include "game/battle/weapons/SmokeTrails.h"
 
 namespace game {
 
@@ -77,9 +78,12 @@ class ParticleEfects final : public engine::Component {
 
   // Sound objects played so far that still exist (for tests and the benchmark).
   const SoundPool& sounds() const { return sounds_; }
+  // The balls whose smoke this pool puffs after every physics step.
+  SmokeTrails& smokeTrails() { return smokeTrails_; }
 
   void Awake() override;
   void Start() override;
+  void OnEnable() override;
 
  private:
   engine::GameObject* make(const std::string& templateName);
@@ -88,7 +92,10 @@ class ParticleEfects final : public engine::Component {
   void playSound(const std::string& templateName, engine::Vector3 point);
   static void emit(const engine::Ref<engine::ParticleEmitter>& emitter, engine::Vector3 point, int count);
 
+  static bool puffTrails(engine::Component& self);
+
   SoundPool sounds_;
+  SmokeTrails smokeTrails_;
 };
 
 }  // namespace game
