@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <new>
+#include <unordered_map>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -169,10 +170,29 @@ double threadCpu() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
-// What the recorded frame asked of Bullet, done directly: every pose set again (the last
-// one of each collider is its pose now, so the world is left as it was), a collision pass
-// per physics step, and every segment cast for its nearest hit with the same cast algorithm
-// (without the game's layer mask).
+// Where every collider stands, taken before a recorded frame.
+using Poses = std::unordered_map<btCollisionObject*, btTransform>;
+void takePoses(btDiscreteDynamicsWorld& world, Poses& poses) {
+  poses.clear();
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) poses.emplace(objects[i], objects[i]->getWorldTransform());
+}
+
+// Puts the colliders the frame moved back where they stood before it, so the replay moves
+// them as the frame did (the same broadphase updates), not onto the poses they already have.
+void rewindPoses(btDiscreteDynamicsWorld& world, const engine::physics_detail::BulletTrace& trace, const Poses& before) {
+  for (const auto& [object, pose] : trace.poses) {
+    auto it = before.find(object);
+    if (it == before.end()) continue;
+    object->setWorldTransform(it->second);
+    world.updateSingleAabb(object);
+  }
+}
+
+// What the recorded frame asked of Bullet, done directly: every pose set again (from where
+// the frame found it; the last one of each collider is its pose now, so the world is left as
+// it was), a collision pass per physics step, and every segment cast for its nearest hit
+// with the same cast algorithm (without the game's layer mask).
 void replayBare(btDiscreteDynamicsWorld& world, const engine::physics_detail::BulletTrace& trace) {
   for (const auto& [object, pose] : trace.poses) {
     object->setWorldTransform(pose);
@@ -233,20 +253,25 @@ void BM_BattleFrame(benchmark::State& state) {
   trace.poses.reserve(4096);
   trace.rays.reserve(4096);
   constexpr int kKernelFrames = 1000;
+  Poses posesBefore;
   for (int i = 0; i < kKernelFrames; ++i) {
     trace.clear();
+    takePoses(battle.bullet().bare(), posesBefore);
     battle.bullet().setTrace(&trace);
     const double t0 = threadCpu();
     battle.frame();
     const double t1 = threadCpu();
     battle.bullet().setTrace(nullptr);
+    double t2 = 0, t3 = 0;
     {
       auto s = battle.scope();
+      rewindPoses(battle.bullet().bare(), trace, posesBefore);
+      t2 = threadCpu();
       replayBare(battle.bullet().bare(), trace);
+      t3 = threadCpu();
     }
-    const double t2 = threadCpu();
     kernel.frameSeconds += t1 - t0;
-    kernel.kernelSeconds += t2 - t1;
+    kernel.kernelSeconds += t3 - t2;
     kernel.poses += trace.poses.size();
     kernel.rays += trace.rays.size();
     kernel.steps += trace.steps;
