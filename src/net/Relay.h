@@ -139,9 +139,9 @@ class Relay final : private TransportHandler {
   struct RoomSecret {
     RoomKey key{};
     KeyedHash digest;  // keyed with `key`
+    std::uint64_t calls = 0;  // sealed under `key` so far: the next one's count
   };
   std::unordered_map<RoomId, RoomSecret> roomKeys_;
-  std::uint64_t roomCalls_ = 0;  // the count of the last call sealed for a room, relay-wide
 
   // Reused for every packet, so steady traffic does not allocate.
   ClientMessage incoming_;

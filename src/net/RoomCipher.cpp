@@ -10,7 +10,8 @@ namespace net {
 namespace {
 
 static_assert(kRoomKeyBytes == crypto_stream_chacha20_ietf_KEYBYTES);
-static_assert(std::tuple_size_v<TagKey> == crypto_generichash_KEYBYTES);
+static_assert(std::tuple_size_v<TagKey> == crypto_shorthash_siphash24_KEYBYTES);
+static_assert(kRoomTagBytes == crypto_shorthash_siphash24_BYTES);
 
 using Nonce = std::array<std::uint8_t, crypto_stream_chacha20_ietf_NONCEBYTES>;
 
@@ -76,14 +77,12 @@ CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) {
   return digestOf(KeyedHash(key, std::tuple_size_v<CallDigest>), count, sealed);
 }
 
-RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest) {
-  RoomTag tag{};
-  receiver.hash(digest, {}, tag.data());
-  return tag;
-}
-
+// SipHash-2-4: a keyed function made for short inputs, a few dozen nanoseconds for the
+// digest where keyed BLAKE2b takes two blocks of hashing.
 RoomTag tagOf(const TagKey& receiver, const CallDigest& digest) {
-  return tagOf(KeyedHash(receiver, kRoomTagBytes), digest);
+  RoomTag tag{};
+  crypto_shorthash_siphash24(tag.data(), digest.data(), digest.size(), receiver.data());
+  return tag;
 }
 
 void appendTag(const RoomTag& tag, Buffer& out) { out.insert(out.end(), tag.begin(), tag.end()); }

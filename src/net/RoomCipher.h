@@ -6,12 +6,14 @@
 // key and count are used twice. The key is handed to each member in its own sealed channel
 // and made anew whenever someone joins or leaves, so a member reads only what was sent
 // while it was in the room. Every member knows the room key, so it proves nothing about who
-// sealed a call; what does is the receiver's tag: a keyed BLAKE2b, under a key only the
-// relay and that receiver hold (from their session), over a digest of the room key, the
-// count and the ciphertext. It is checked before anything is decrypted. A member can neither alter a
+// sealed a call; what does is the receiver's tag: 64 bits of SipHash-2-4, under a key only
+// the relay and that receiver hold (from their session), over a digest of the room key, the
+// count and the ciphertext. It is checked before anything is decrypted. Counts start again
+// at 0 with every room key: a fresh random key makes every key and count pair new. A member can neither alter a
 // delivery nor make one up in the relay's name, and a receiver takes each count once.
 
 #include "net/Messages.h"
+#include "net/SecureChannel.h"
 #include "net/Wire.h"
 
 #include <array>
@@ -21,7 +23,7 @@
 namespace net {
 
 // Session key of the tags on what the relay delivers to one client.
-using TagKey = std::array<std::uint8_t, 32>;
+using TagKey = std::array<std::uint8_t, kTagKeyBytes>;
 using RoomTag = std::array<std::uint8_t, kRoomTagBytes>;
 // What each receiver's tag covers: the count and the ciphertext, under the room key (so a
 // delivery from before the newest key no longer passes).
@@ -29,8 +31,8 @@ using CallDigest = std::array<std::uint8_t, 32>;
 
 RoomKey makeRoomKey();
 
-// Keyed BLAKE2b with its key already taken in: what the relay keeps per receiver and per
-// room key, so a tag or a digest costs one block of hashing, not two.
+// Keyed BLAKE2b with its key already taken in: what the relay keeps per room key for the
+// digests.
 class KeyedHash {
  public:
   KeyedHash() = default;
@@ -53,7 +55,6 @@ void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer&
 CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed);
 CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed);  // KeyedHash(key, 32)
 RoomTag tagOf(const TagKey& receiver, const CallDigest& digest);
-RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest);  // KeyedHash(key, kRoomTagBytes)
 void appendTag(const RoomTag& tag, Buffer& out);
 
 // A member's side: the room key it was last handed and the newest count it took.
