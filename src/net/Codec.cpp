@@ -391,23 +391,23 @@ void read(Reader& r, msg::RoomKey& m) {
   if (r.ok()) std::copy(b.begin(), b.end(), m.key.begin());
 }
 
-// count (varint), receivers n (1, at least one), n tags, the ciphertext (the rest, not empty)
+// count (varint), receivers n (1, at least one), the ciphertext (not empty), n tags at the end
 bool write(Writer& w, const msg::RoomSealed& m) {
   std::size_t n = m.tags.size() / kRoomTagBytes;
   if (n == 0 || n > 255 || m.tags.size() % kRoomTagBytes != 0 || m.sealed.empty()) return false;
   writeVarint(w, m.count);
   w.u8(static_cast<std::uint8_t>(n));
-  w.bytes(m.tags);
   w.bytes(m.sealed);
+  w.bytes(m.tags);
   return true;
 }
 void read(Reader& r, msg::RoomSealed& m) {
   m.count = readVarint(r);
-  std::size_t n = r.u8();
-  if (n == 0) r.fail();
-  m.tags = r.bytes(n * kRoomTagBytes);
-  m.sealed = r.rest();
-  if (m.sealed.empty()) r.fail();
+  std::size_t tagBytes = r.u8() * kRoomTagBytes;
+  Bytes rest = r.rest();
+  if (tagBytes == 0 || rest.size() <= tagBytes) return r.fail();
+  m.sealed = rest.first(rest.size() - tagBytes);
+  m.tags = rest.last(tagBytes);
 }
 
 // Messages without a body.
@@ -475,6 +475,15 @@ bool encode(const ClientMessage& message, Buffer& out) {
 
 bool encode(const RelayMessage& message, Buffer& out) {
   return std::visit([&out](const auto& m) { return encode(m, out); }, message);
+}
+
+std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buffer& out) {
+  out.clear();
+  Writer w(out);
+  w.u8(static_cast<std::uint8_t>(MessageType::RoomSealed));
+  writeVarint(w, count);
+  w.u8(receivers);
+  return out.size();
 }
 
 DecodeResult decode(Bytes packet, ClientMessage& out) { return decodeAny(packet, out); }

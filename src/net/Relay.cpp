@@ -363,41 +363,42 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
   if (key == roomKeys_.end()) return;
   RoomSecret& secret = key->second;
   const std::uint64_t count = secret.calls++;
-  sealed_.clear();
-  sealRoomCall(secret.key, count, delivery, sealed_);
-  const CallDigest digest = digestOf(secret.digest, count, sealed_);
+  // Built in place: the head, the ciphertext straight from the delivery, the tags after it.
+  const std::size_t head = writeRoomSealedHead(count, 0, roomPacket_);
+  sealRoomCall(secret.key, count, delivery, roomPacket_);
+  const std::size_t body = roomPacket_.size();
+  const CallDigest digest = secret.digest.of(count, Bytes(roomPacket_).subspan(head));
 
   // One packet for all receivers where their tags fit beside the ciphertext; a large call to
   // a large room goes out in as many packets, the same ciphertext in each.
-  const std::size_t fixed = 1 + 10 + 1 + sealed_.size();  // the count takes at most 10 bytes
   const std::size_t perPacket =
-      fixed < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - fixed) / kRoomTagBytes)
-                                      : 0;
+      body < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - body) / kRoomTagBytes)
+                                     : 0;
   if (perPacket == 0) {
     log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", delivery.size());
     return;
   }
   for (std::size_t first = 0; first < receivers_.size(); first += perPacket) {
-    tags_.clear();
+    roomPacket_.resize(body);
     tagged_.clear();
     std::size_t end = std::min(receivers_.size(), first + perPacket);
     for (std::size_t i = first; i < end; ++i) {
       auto it = peers_.find(receivers_[i]);
       if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
-      appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), tags_);
+      appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), roomPacket_);
       tagged_.push_back(receiver.id);
     }
-    if (!tagged_.empty() && encode(msg::RoomSealed{count, tags_, sealed_}, roomPacket_)) {
-      transport_->broadcast(tagged_, roomPacket_);
-    }
+    if (tagged_.empty()) continue;
+    roomPacket_[head - 1] = static_cast<std::uint8_t>(tagged_.size());
+    transport_->broadcast(tagged_, roomPacket_);
   }
 }
 
 void Relay::renewRoomKey(const Room& room) {
   RoomSecret& secret = roomKeys_[room.id()];
   secret.key = makeRoomKey();
-  secret.digest = KeyedHash(secret.key, std::tuple_size_v<CallDigest>);
+  secret.digest = RoomDigest(secret.key);
   secret.calls = 0;  // a new key: its counts start again
   Buffer plain;
   if (!encode(msg::RoomKey{secret.key}, plain)) return;

@@ -138,7 +138,7 @@ class Relay final : private TransportHandler {
   RoomId nextRoom_ = 1;
   struct RoomSecret {
     RoomKey key{};
-    KeyedHash digest;  // keyed with `key`
+    RoomDigest digest;  // bound to `key`
     std::uint64_t calls = 0;  // sealed under `key` so far: the next one's count
   };
   std::unordered_map<RoomId, RoomSecret> roomKeys_;
@@ -149,7 +149,6 @@ class Relay final : private TransportHandler {
   Buffer opened_;
   Buffer out_;
   Buffer sealed_;
-  Buffer tags_;
   Buffer roomPacket_;
   std::vector<PeerId> receivers_;
   std::vector<PeerId> tagged_;

@@ -31,21 +31,22 @@ using CallDigest = std::array<std::uint8_t, 32>;
 
 RoomKey makeRoomKey();
 
-// Keyed BLAKE2b with its key already taken in: what the relay keeps per room key for the
-// digests.
-class KeyedHash {
+// BLAKE2b-256 of a count and a ciphertext, bound to one room key: BLAKE2b's salt and
+// personal parameters hold a hash of the key, which costs no block of its own (a keyed
+// BLAKE2b spends one on the key), so a course change is one block of hashing. The relay
+// keeps one per room key, a receiver one for the key it holds.
+class RoomDigest {
  public:
-  KeyedHash() = default;
-  KeyedHash(const std::array<std::uint8_t, 32>& key, std::size_t outBytes);
-  ~KeyedHash();
-  KeyedHash(const KeyedHash&) = default;
-  KeyedHash& operator=(const KeyedHash&) = default;
+  RoomDigest() = default;
+  explicit RoomDigest(const RoomKey& key);
+  ~RoomDigest();
+  RoomDigest(const RoomDigest&) = default;
+  RoomDigest& operator=(const RoomDigest&) = default;
 
-  void hash(Bytes first, Bytes second, std::uint8_t* out) const;
+  CallDigest of(std::uint64_t count, Bytes sealed) const;
 
  private:
   alignas(64) std::array<std::uint8_t, 384> state_{};
-  std::size_t outBytes_ = 0;
 };
 
 // Appends the ciphertext of `plain` under `key` and `count` (each count once per key).
@@ -53,7 +54,6 @@ void sealRoomCall(const RoomKey& key, std::uint64_t count, Bytes plain, Buffer& 
 // Decrypts what sealRoomCall made. Proves nothing by itself: only after the receiver's tag.
 void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer& plain);
 CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed);
-CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed);  // KeyedHash(key, 32)
 RoomTag tagOf(const TagKey& receiver, const CallDigest& digest);
 void appendTag(const RoomTag& tag, Buffer& out);
 
@@ -72,6 +72,7 @@ class RoomCallOpener {
 
  private:
   RoomKey key_{};
+  RoomDigest digest_;
   bool hasKey_ = false;
   std::optional<std::uint64_t> newest_;
 };

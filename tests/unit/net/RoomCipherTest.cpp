@@ -100,7 +100,7 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
       {"a real delivery with its ciphertext altered",
        [](Room3& r) {
          Buffer p = r.delivery(3, Room3::kMallory);
-         p.back() ^= 1;
+         p[3] ^= 1;  // after the type, the count and n
          return p;
        },
        Result::NoTag},
@@ -127,17 +127,18 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
   }
 }
 
-// The relay keeps its digest hash with the room key taken in; what it makes is the same.
+// The relay keeps a digest hash per room key; what it makes is the same as the receiver's.
 // Each receiver's tag comes from its own session alone.
 TEST(RoomCipher, KeptDigestHashAndTagsMatchTheReceiversOwn) {
   Room3 room;
   Buffer sealed;
   sealRoomCall(room.roomKey, 42, Bytes(reinterpret_cast<const std::uint8_t*>("a course change"), 15), sealed);
   CallDigest digest = digestOf(room.roomKey, 42, sealed);
-  KeyedHash kept(room.roomKey, digest.size());
-  EXPECT_EQ(digestOf(kept, 42, sealed), digest);
-  EXPECT_EQ(digestOf(kept, 42, sealed), digest) << "a kept hash is not used up";
-  EXPECT_NE(digestOf(room.roomKey, 43, sealed), digest);
+  RoomDigest kept(room.roomKey);
+  EXPECT_EQ(kept.of(42, sealed), digest);
+  EXPECT_EQ(kept.of(42, sealed), digest) << "a kept hash is not used up";
+  EXPECT_NE(kept.of(43, sealed), digest);
+  EXPECT_NE(RoomDigest(makeRoomKey()).of(42, sealed), digest) << "another key, another digest";
   EXPECT_EQ(tagOf(room.relayToAlice.deliveryTagKey(), digest), tagOf(room.alice.deliveryTagKey(), digest));
   EXPECT_NE(tagOf(room.relayToAlice.deliveryTagKey(), digest), tagOf(room.mallory.deliveryTagKey(), digest));
   static_assert(std::tuple_size_v<RoomTag> == 8);
