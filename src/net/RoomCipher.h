@@ -9,8 +9,9 @@
 // sealed a call; what does is the receiver's tag: 64 bits of SipHash-2-4, under a key only
 // the relay and that receiver hold (from their session), over a digest of the room key, the
 // count and the ciphertext. It is checked before anything is decrypted. Counts start again
-// at 0 with every room key: a fresh random key makes every key and count pair new. A member can neither alter a
-// delivery nor make one up in the relay's name, and a receiver takes each count once.
+// at 0 with every room key: a fresh random key makes every key and count pair new. A member
+// can neither alter a delivery nor make one up in the relay's name, and a receiver takes
+// each count once.
 
 #include "net/Messages.h"
 #include "net/SecureChannel.h"
@@ -25,8 +26,8 @@ namespace net {
 // Session key of the tags on what the relay delivers to one client.
 using TagKey = std::array<std::uint8_t, kTagKeyBytes>;
 using RoomTag = std::array<std::uint8_t, kRoomTagBytes>;
-// What each receiver's tag covers: the count and the ciphertext, under the room key (so a
-// delivery from before the newest key no longer passes).
+// What each receiver's tag covers: the count and the ciphertext, bound to the room key (so
+// a delivery from before the newest key no longer passes).
 using CallDigest = std::array<std::uint8_t, 32>;
 
 RoomKey makeRoomKey();
