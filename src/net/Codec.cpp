@@ -13,6 +13,28 @@ constexpr std::uint8_t kRoomCleanup = 4;
 
 bool validName(std::string_view s) { return isValidName(s); }
 
+// An unsigned LEB128 number: seven bits a byte, low bits first, in as few bytes as it
+// takes. A longer form of the same number, or one past 64 bits, is malformed.
+void writeVarint(Writer& w, std::uint64_t v) {
+  for (; v >= 0x80; v >>= 7) w.u8(static_cast<std::uint8_t>(v | 0x80));
+  w.u8(static_cast<std::uint8_t>(v));
+}
+std::uint64_t readVarint(Reader& r) {
+  std::uint64_t v = 0;
+  for (unsigned shift = 0; shift < 64; shift += 7) {
+    std::uint8_t b = r.u8();
+    if (!r.ok()) return 0;
+    if (shift == 63 && b > 1) break;                 // past 64 bits
+    v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) {
+      if (b == 0 && shift != 0) break;               // a needless last byte
+      return v;
+    }
+  }
+  r.fail();
+  return 0;
+}
+
 bool validTarget(const Target& t) {
   return t.kind == TargetKind::All || t.kind == TargetKind::Others || t.kind == TargetKind::One ||
          t.kind == TargetKind::AllViaServer;
@@ -369,23 +391,23 @@ void read(Reader& r, msg::RoomKey& m) {
   if (r.ok()) std::copy(b.begin(), b.end(), m.key.begin());
 }
 
-// count (8), receivers n (1, at least one), n tags, the ciphertext (the rest, not empty)
+// count (varint), receivers n (1, at least one), the ciphertext (not empty), n tags at the end
 bool write(Writer& w, const msg::RoomSealed& m) {
   std::size_t n = m.tags.size() / kRoomTagBytes;
   if (n == 0 || n > 255 || m.tags.size() % kRoomTagBytes != 0 || m.sealed.empty()) return false;
-  w.u64(m.count);
+  writeVarint(w, m.count);
   w.u8(static_cast<std::uint8_t>(n));
-  w.bytes(m.tags);
   w.bytes(m.sealed);
+  w.bytes(m.tags);
   return true;
 }
 void read(Reader& r, msg::RoomSealed& m) {
-  m.count = r.u64();
-  std::size_t n = r.u8();
-  if (n == 0) r.fail();
-  m.tags = r.bytes(n * kRoomTagBytes);
-  m.sealed = r.rest();
-  if (m.sealed.empty()) r.fail();
+  m.count = readVarint(r);
+  std::size_t tagBytes = r.u8() * kRoomTagBytes;
+  Bytes rest = r.rest();
+  if (tagBytes == 0 || rest.size() <= tagBytes) return r.fail();
+  m.sealed = rest.first(rest.size() - tagBytes);
+  m.tags = rest.last(tagBytes);
 }
 
 // Messages without a body.
@@ -453,6 +475,15 @@ bool encode(const ClientMessage& message, Buffer& out) {
 
 bool encode(const RelayMessage& message, Buffer& out) {
   return std::visit([&out](const auto& m) { return encode(m, out); }, message);
+}
+
+std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buffer& out) {
+  out.clear();
+  Writer w(out);
+  w.u8(static_cast<std::uint8_t>(MessageType::RoomSealed));
+  writeVarint(w, count);
+  w.u8(receivers);
+  return out.size();
 }
 
 DecodeResult decode(Bytes packet, ClientMessage& out) { return decodeAny(packet, out); }

@@ -27,6 +27,10 @@ bool encode(const Message& message, Buffer& out);
 bool encode(const ClientMessage& message, Buffer& out);
 bool encode(const RelayMessage& message, Buffer& out);
 
+// The head of a RoomSealed built in place (type, count, receivers) as the whole of `out`;
+// the ciphertext and then the receivers' tags follow it. Returns its size.
+std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buffer& out);
+
 // Reads one whole packet. Views in `out` point into `packet`.
 DecodeResult decode(Bytes packet, ClientMessage& out);
 DecodeResult decode(Bytes packet, RelayMessage& out);

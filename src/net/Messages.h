@@ -18,14 +18,15 @@ namespace net {
 
 // 3: the welcome carries the relay's identity key and its signature.
 // 4: secure calls reach their receivers sealed once under a room key, with a tag each.
-inline constexpr std::uint16_t kProtocolVersion = 4;
+// 5: the room-sealed count is a varint, restarting with each room key; tags of 8 bytes.
+inline constexpr std::uint16_t kProtocolVersion = 5;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
 inline constexpr std::size_t kSignatureBytes = 64;
 using Signature = std::array<std::uint8_t, kSignatureBytes>;
 inline constexpr std::size_t kRoomKeyBytes = 32;
 using RoomKey = std::array<std::uint8_t, kRoomKeyBytes>;
-inline constexpr std::size_t kRoomTagBytes = 16;
+inline constexpr std::size_t kRoomTagBytes = 8;
 
 enum class MessageType : std::uint8_t {
   // client to relay
@@ -181,7 +182,8 @@ struct Sealed { Bytes sealed; };
 // The key of the secure calls in the room from now on; made anew at every join and leave.
 struct RoomKey { net::RoomKey key{}; };
 // A secure call as its receivers get it: `sealed` is the ciphertext under the room key and
-// `count`, `tags` one 16-byte tag per receiver (each finds its own by its value).
+// `count` (the room key's own, from 0), `tags` one 8-byte tag per receiver (each finds its
+// own by its value).
 struct RoomSealed {
   std::uint64_t count = 0;
   Bytes tags;

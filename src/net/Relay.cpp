@@ -43,7 +43,6 @@ struct Relay::Peer {
   std::string host;  // counted in perAddress_ when not empty
   std::string appVersion;
   SecureChannel secure;
-  KeyedHash tags;  // keyed with the secure channel's delivery tag key
   Room* room = nullptr;
   ActorId actor = 0;
   RateLimit budget;
@@ -173,7 +172,6 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
     return forget(peer.id);
   }
   if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
-  peer.tags = KeyedHash(peer.secure.deliveryTagKey(), kRoomTagBytes);
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
   peer.inLobbySince = clock_.now();
@@ -363,42 +361,45 @@ void Relay::forward(Peer& peer, const msg::Call& m, bool secure) {
 void Relay::forwardSealed(const Room& room, Bytes delivery) {
   auto key = roomKeys_.find(room.id());
   if (key == roomKeys_.end()) return;
-  const std::uint64_t count = ++roomCalls_;
-  sealed_.clear();
-  sealRoomCall(key->second.key, count, delivery, sealed_);
-  const CallDigest digest = digestOf(key->second.digest, count, sealed_);
+  RoomSecret& secret = key->second;
+  const std::uint64_t count = secret.calls++;
+  // Built in place: the head, the ciphertext straight from the delivery, the tags after it.
+  const std::size_t head = writeRoomSealedHead(count, 0, roomPacket_);
+  sealRoomCall(secret.key, count, delivery, roomPacket_);
+  const std::size_t body = roomPacket_.size();
+  const CallDigest digest = secret.digest.of(count, Bytes(roomPacket_).subspan(head));
 
   // One packet for all receivers where their tags fit beside the ciphertext; a large call to
   // a large room goes out in as many packets, the same ciphertext in each.
-  const std::size_t fixed = 1 + 8 + 1 + sealed_.size();
   const std::size_t perPacket =
-      fixed < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - fixed) / kRoomTagBytes)
-                                      : 0;
+      body < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - body) / kRoomTagBytes)
+                                     : 0;
   if (perPacket == 0) {
     log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", delivery.size());
     return;
   }
   for (std::size_t first = 0; first < receivers_.size(); first += perPacket) {
-    tags_.clear();
+    roomPacket_.resize(body);
     tagged_.clear();
     std::size_t end = std::min(receivers_.size(), first + perPacket);
     for (std::size_t i = first; i < end; ++i) {
       auto it = peers_.find(receivers_[i]);
       if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
-      appendTag(tagOf(receiver.tags, digest), tags_);
+      appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), roomPacket_);
       tagged_.push_back(receiver.id);
     }
-    if (!tagged_.empty() && encode(msg::RoomSealed{count, tags_, sealed_}, roomPacket_)) {
-      transport_->broadcast(tagged_, roomPacket_);
-    }
+    if (tagged_.empty()) continue;
+    roomPacket_[head - 1] = static_cast<std::uint8_t>(tagged_.size());
+    transport_->broadcast(tagged_, roomPacket_);
   }
 }
 
 void Relay::renewRoomKey(const Room& room) {
   RoomSecret& secret = roomKeys_[room.id()];
   secret.key = makeRoomKey();
-  secret.digest = KeyedHash(secret.key, std::tuple_size_v<CallDigest>);
+  secret.digest = RoomDigest(secret.key);
+  secret.calls = 0;  // a new key: its counts start again
   Buffer plain;
   if (!encode(msg::RoomKey{secret.key}, plain)) return;
   for (const RoomMember& member : room.members()) {

@@ -138,10 +138,10 @@ class Relay final : private TransportHandler {
   RoomId nextRoom_ = 1;
   struct RoomSecret {
     RoomKey key{};
-    KeyedHash digest;  // keyed with `key`
+    RoomDigest digest;  // bound to `key`
+    std::uint64_t calls = 0;  // sealed under `key` so far: the next one's count
   };
   std::unordered_map<RoomId, RoomSecret> roomKeys_;
-  std::uint64_t roomCalls_ = 0;  // the count of the last call sealed for a room, relay-wide
 
   // Reused for every packet, so steady traffic does not allocate.
   ClientMessage incoming_;
@@ -149,7 +149,6 @@ class Relay final : private TransportHandler {
   Buffer opened_;
   Buffer out_;
   Buffer sealed_;
-  Buffer tags_;
   Buffer roomPacket_;
   std::vector<PeerId> receivers_;
   std::vector<PeerId> tagged_;

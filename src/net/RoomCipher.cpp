@@ -10,7 +10,8 @@ namespace net {
 namespace {
 
 static_assert(kRoomKeyBytes == crypto_stream_chacha20_ietf_KEYBYTES);
-static_assert(std::tuple_size_v<TagKey> == crypto_generichash_KEYBYTES);
+static_assert(std::tuple_size_v<TagKey> == crypto_shorthash_siphash24_KEYBYTES);
+static_assert(kRoomTagBytes == crypto_shorthash_siphash24_BYTES);
 
 using Nonce = std::array<std::uint8_t, crypto_stream_chacha20_ietf_NONCEBYTES>;
 
@@ -48,42 +49,39 @@ void openRoomCall(const RoomKey& key, std::uint64_t count, Bytes sealed, Buffer&
   crypto_stream_chacha20_ietf_xor(plain.data(), sealed.data(), sealed.size(), nonce.data(), key.data());
 }
 
-KeyedHash::KeyedHash(const std::array<std::uint8_t, 32>& key, std::size_t outBytes) : outBytes_(outBytes) {
-  static_assert(sizeof(crypto_generichash_state) <= std::tuple_size_v<decltype(state_)>);
-  static_assert(alignof(crypto_generichash_state) <= 64);
-  crypto_generichash_init(reinterpret_cast<crypto_generichash_state*>(state_.data()), key.data(), key.size(), outBytes);
+RoomDigest::RoomDigest(const RoomKey& key) {
+  static_assert(sizeof(crypto_generichash_blake2b_state) <= std::tuple_size_v<decltype(state_)>);
+  static_assert(alignof(crypto_generichash_blake2b_state) <= 64);
+  static_assert(crypto_generichash_blake2b_SALTBYTES + crypto_generichash_blake2b_PERSONALBYTES == 32);
+  std::array<std::uint8_t, 32> id{};
+  crypto_generichash_blake2b(id.data(), id.size(), key.data(), key.size(), nullptr, 0);
+  crypto_generichash_blake2b_init_salt_personal(reinterpret_cast<crypto_generichash_blake2b_state*>(state_.data()),
+                                                nullptr, 0, std::tuple_size_v<CallDigest>, id.data(),
+                                                id.data() + crypto_generichash_blake2b_SALTBYTES);
+  sodium_memzero(id.data(), id.size());
 }
 
-KeyedHash::~KeyedHash() { sodium_memzero(state_.data(), state_.size()); }
+RoomDigest::~RoomDigest() { sodium_memzero(state_.data(), state_.size()); }
 
-void KeyedHash::hash(Bytes first, Bytes second, std::uint8_t* out) const {
-  alignas(64) crypto_generichash_state state;
+CallDigest RoomDigest::of(std::uint64_t count, Bytes sealed) const {
+  alignas(64) crypto_generichash_blake2b_state state;
   std::memcpy(&state, state_.data(), sizeof state);
-  crypto_generichash_update(&state, first.data(), first.size());
-  crypto_generichash_update(&state, second.data(), second.size());
-  crypto_generichash_final(&state, out, outBytes_);
-  sodium_memzero(&state, sizeof state);
-}
-
-CallDigest digestOf(const KeyedHash& roomKey, std::uint64_t count, Bytes sealed) {
-  CallDigest digest{};
   auto countBytes = bytesOf(count);
-  roomKey.hash(countBytes, sealed, digest.data());
+  crypto_generichash_blake2b_update(&state, countBytes.data(), countBytes.size());
+  crypto_generichash_blake2b_update(&state, sealed.data(), sealed.size());
+  CallDigest digest{};
+  crypto_generichash_blake2b_final(&state, digest.data(), digest.size());
   return digest;
 }
 
-CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) {
-  return digestOf(KeyedHash(key, std::tuple_size_v<CallDigest>), count, sealed);
-}
+CallDigest digestOf(const RoomKey& key, std::uint64_t count, Bytes sealed) { return RoomDigest(key).of(count, sealed); }
 
-RoomTag tagOf(const KeyedHash& receiver, const CallDigest& digest) {
-  RoomTag tag{};
-  receiver.hash(digest, {}, tag.data());
-  return tag;
-}
-
+// SipHash-2-4: a keyed function made for short inputs, a few dozen nanoseconds for the
+// digest where keyed BLAKE2b takes two blocks of hashing.
 RoomTag tagOf(const TagKey& receiver, const CallDigest& digest) {
-  return tagOf(KeyedHash(receiver, kRoomTagBytes), digest);
+  RoomTag tag{};
+  crypto_shorthash_siphash24(tag.data(), digest.data(), digest.size(), receiver.data());
+  return tag;
 }
 
 void appendTag(const RoomTag& tag, Buffer& out) { out.insert(out.end(), tag.begin(), tag.end()); }
@@ -92,6 +90,7 @@ RoomCallOpener::~RoomCallOpener() { sodium_memzero(key_.data(), key_.size()); }
 
 void RoomCallOpener::setKey(const RoomKey& key) {
   key_ = key;
+  digest_ = RoomDigest(key);
   hasKey_ = true;
   // A new key starts a new series of counts: what was tagged under the old one no longer passes.
   newest_.reset();
@@ -99,6 +98,7 @@ void RoomCallOpener::setKey(const RoomKey& key) {
 
 void RoomCallOpener::clear() {
   sodium_memzero(key_.data(), key_.size());
+  digest_ = RoomDigest();
   hasKey_ = false;
   newest_.reset();
 }
@@ -106,7 +106,7 @@ void RoomCallOpener::clear() {
 RoomCallOpener::Result RoomCallOpener::open(const TagKey& tags, const msg::RoomSealed& sealed, Buffer& plain) {
   plain.clear();
   if (!hasKey_) return Result::NoKey;
-  const RoomTag expected = tagOf(tags, digestOf(key_, sealed.count, sealed.sealed));
+  const RoomTag expected = tagOf(tags, digest_.of(sealed.count, sealed.sealed));
   bool mine = false;
   for (std::size_t at = 0; at + kRoomTagBytes <= sealed.tags.size(); at += kRoomTagBytes) {
     mine |= sodium_memcmp(expected.data(), sealed.tags.data() + at, kRoomTagBytes) == 0;

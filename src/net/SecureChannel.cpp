@@ -27,9 +27,11 @@ void ensureSodium() {
 
 using Key = std::array<std::uint8_t, 32>;
 
-Key deliveryTagKeyOf(const Key& relayToClient) {
-  Key tagKey{};
-  crypto_kdf_derive_from_key(tagKey.data(), tagKey.size(), 1, "salvotag", relayToClient.data());
+// Subkey 2: the 16-byte SipHash key of protocol 5's tags (subkey 1 was protocol 4's key).
+std::array<std::uint8_t, kTagKeyBytes> deliveryTagKeyOf(const Key& relayToClient) {
+  static_assert(kTagKeyBytes >= crypto_kdf_BYTES_MIN);
+  std::array<std::uint8_t, kTagKeyBytes> tagKey{};
+  crypto_kdf_derive_from_key(tagKey.data(), tagKey.size(), 2, "salvotag", relayToClient.data());
   return tagKey;
 }
 

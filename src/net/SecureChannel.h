@@ -16,6 +16,8 @@
 
 namespace net {
 
+inline constexpr std::size_t kTagKeyBytes = 16;
+
 class KeyPair {
  public:
   static constexpr std::size_t kSecretBytes = 32;
@@ -49,7 +51,7 @@ class SecureChannel {
   bool ready() const { return ready_; }
   // The key of the tags on the room's secure calls the relay delivers over this connection
   // (see RoomCipher): derived from the relay-to-client key, so only these two ends hold it.
-  const std::array<std::uint8_t, 32>& deliveryTagKey() const { return deliveryTagKey_; }
+  const std::array<std::uint8_t, kTagKeyBytes>& deliveryTagKey() const { return deliveryTagKey_; }
 
   // Appends the ciphertext of `plain` to `out`.
   bool seal(Bytes plain, Buffer& out);
@@ -61,7 +63,7 @@ class SecureChannel {
   using Key = std::array<std::uint8_t, 32>;
   Key receiveKey_{};
   Key sendKey_{};
-  Key deliveryTagKey_{};
+  std::array<std::uint8_t, kTagKeyBytes> deliveryTagKey_{};
   std::uint64_t sent_ = 0;
   std::uint64_t received_ = 0;
   bool ready_ = false;

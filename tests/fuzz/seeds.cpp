@@ -49,7 +49,8 @@ std::vector<Buffer> relayMessages() {
           encoded(msg::ObjectCreated{1001, "AI_nina", 0, 1, net::Vec3{}, net::Quat{}}),
           encoded(msg::CallDelivered{1001, "startShipRotation", 1, 3.5, shipArgs()}),
           encoded(msg::MasterChanged{2}),
-          encoded(msg::Pong{1.0, 5.0})};
+          encoded(msg::Pong{1.0, 5.0}),
+          encoded(msg::RoomSealed{300, Buffer(2 * net::kRoomTagBytes, 0x5A), Buffer{1, 2, 3, 4, 5, 6, 7, 8}})};
 }
 
 std::vector<Buffer> relayScripts() {

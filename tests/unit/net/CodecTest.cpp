@@ -100,7 +100,8 @@ void expectEveryTruncationRefused(const std::vector<Family>& samples) {
     if constexpr (std::is_same_v<Family, RelayMessage>) {
       if (std::holds_alternative<msg::RoomSealed>(sample)) {
         // Its ciphertext is the rest of the packet too, and never empty.
-        std::size_t shortest = 1 + 8 + 1 + kRoomTagBytes + 1;
+        // the count 2^40 + 3 is a 6-byte varint; "tag-of-actor-two" is two tags
+        std::size_t shortest = 1 + 6 + 1 + 2 * kRoomTagBytes + 1;
         for (std::size_t n = 0; n < shortest; ++n) EXPECT_FALSE(decode(Bytes(bytes.data(), n), decoded)) << n;
         EXPECT_TRUE(decode(Bytes(bytes.data(), shortest), decoded));
         continue;
@@ -192,6 +193,52 @@ TEST(Codec, DecodingRefusesHostileFields) {
     ClientMessage decoded;
     EXPECT_FALSE(decode(c.bytes, decoded)) << c.what;
   }
+}
+
+// A room-sealed count takes as few bytes as it needs, from 1 (the first calls under a room
+// key) to 10; no other form of the same number is taken.
+TEST(Codec, ARoomSealedCountIsAShortestVarint) {
+  const Buffer tag(kRoomTagBytes, 0xAB);
+  const Buffer sealed{1, 2, 3};
+  struct Case {
+    std::uint64_t count;
+    std::size_t bytes;
+  };
+  for (Case c : std::vector<Case>{{0, 1}, {127, 1}, {128, 2}, {16383, 2}, {16384, 3}, {(1ULL << 63) - 1, 9},
+                                  {1ULL << 63, 10}, {~0ULL, 10}}) {
+    Buffer out;
+    ASSERT_TRUE(encode(msg::RoomSealed{c.count, tag, sealed}, out)) << c.count;
+    EXPECT_EQ(out.size(), 1 + c.bytes + 1 + kRoomTagBytes + sealed.size()) << c.count;
+    RelayMessage decoded;
+    ASSERT_TRUE(decode(out, decoded)) << c.count;
+    EXPECT_EQ(std::get<msg::RoomSealed>(decoded).count, c.count);
+  }
+
+  auto withCount = [&](std::initializer_list<std::uint8_t> count) {
+    Buffer bytes{static_cast<std::uint8_t>(MessageType::RoomSealed)};
+    bytes.insert(bytes.end(), count);
+    bytes.push_back(1);
+    bytes.insert(bytes.end(), tag.begin(), tag.end());
+    bytes.insert(bytes.end(), sealed.begin(), sealed.end());
+    return bytes;
+  };
+  struct Bad {
+    const char* what;
+    Buffer bytes;
+  };
+  const std::vector<Bad> bad = {
+      {"0 in two bytes", withCount({0x80, 0x00})},
+      {"5 in three bytes", withCount({0x85, 0x80, 0x00})},
+      {"past 64 bits", withCount({0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x02})},
+      {"eleven bytes", withCount({0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x80, 0x81, 0x00})},
+  };
+  for (const Bad& b : bad) {
+    RelayMessage decoded;
+    EXPECT_FALSE(decode(b.bytes, decoded)) << b.what;
+  }
+  RelayMessage decoded;
+  EXPECT_TRUE(decode(withCount({0x85, 0x01}), decoded));
+  EXPECT_EQ(std::get<msg::RoomSealed>(decoded).count, 133U);
 }
 
 }  // namespace

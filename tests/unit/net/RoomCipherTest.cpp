@@ -100,7 +100,7 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
       {"a real delivery with its ciphertext altered",
        [](Room3& r) {
          Buffer p = r.delivery(3, Room3::kMallory);
-         p.back() ^= 1;
+         p[3] ^= 1;  // after the type, the count and n
          return p;
        },
        Result::NoTag},
@@ -127,18 +127,21 @@ TEST(RoomCipher, AMemberCannotForgeOrReplayACallToAnother) {
   }
 }
 
-// The relay keeps its keyed hashes with the key taken in; what they make is the same.
-TEST(RoomCipher, KeptKeyedHashesMakeTheSameDigestsAndTags) {
+// The relay keeps a digest hash per room key; what it makes is the same as the receiver's.
+// Each receiver's tag comes from its own session alone.
+TEST(RoomCipher, KeptDigestHashAndTagsMatchTheReceiversOwn) {
   Room3 room;
   Buffer sealed;
   sealRoomCall(room.roomKey, 42, Bytes(reinterpret_cast<const std::uint8_t*>("a course change"), 15), sealed);
   CallDigest digest = digestOf(room.roomKey, 42, sealed);
-  EXPECT_EQ(digestOf(KeyedHash(room.roomKey, digest.size()), 42, sealed), digest);
-  EXPECT_NE(digestOf(room.roomKey, 43, sealed), digest);
-  KeyedHash kept(room.relayToAlice.deliveryTagKey(), kRoomTagBytes);
-  EXPECT_EQ(tagOf(kept, digest), tagOf(room.alice.deliveryTagKey(), digest));
-  EXPECT_EQ(tagOf(kept, digest), tagOf(kept, digest)) << "a kept hash is not used up";
-  EXPECT_NE(tagOf(kept, digest), tagOf(room.mallory.deliveryTagKey(), digest));
+  RoomDigest kept(room.roomKey);
+  EXPECT_EQ(kept.of(42, sealed), digest);
+  EXPECT_EQ(kept.of(42, sealed), digest) << "a kept hash is not used up";
+  EXPECT_NE(kept.of(43, sealed), digest);
+  EXPECT_NE(RoomDigest(makeRoomKey()).of(42, sealed), digest) << "another key, another digest";
+  EXPECT_EQ(tagOf(room.relayToAlice.deliveryTagKey(), digest), tagOf(room.alice.deliveryTagKey(), digest));
+  EXPECT_NE(tagOf(room.relayToAlice.deliveryTagKey(), digest), tagOf(room.mallory.deliveryTagKey(), digest));
+  static_assert(std::tuple_size_v<RoomTag> == 8);
 }
 
 TEST(RoomCipher, EachCountIsTakenOnceAndOnlyRising) {
@@ -162,6 +165,41 @@ TEST(RoomCipher, AfterANewKeyWhatCameUnderTheOldOneNoLongerPasses) {
 
   room.aliceOpener.clear();
   EXPECT_EQ(room.aliceOpens(room.delivery(3, Room3::kMallory)), Result::NoKey);
+}
+
+// Counts start again at 0 under each new key; what came under the old key, at any count,
+// still fails, and each count under the new one is taken once.
+TEST(RoomCipher, CountsStartAgainWithANewKeyAndNothingOldComesBack) {
+  Room3 room;
+  std::vector<Buffer> old;
+  for (std::uint64_t count = 0; count < 4; ++count) {
+    old.push_back(room.delivery(count, Room3::kMallory));
+    EXPECT_EQ(room.aliceOpens(old.back()), Result::Opened) << count;
+  }
+  Buffer oldHigh = room.delivery(1000, Room3::kMallory);
+
+  room.roomKey = makeRoomKey();
+  room.aliceOpener.setKey(room.roomKey);
+  Buffer first = room.delivery(0, Room3::kMallory);
+  EXPECT_EQ(room.aliceOpens(first), Result::Opened);
+  EXPECT_EQ(room.aliceOpens(first), Result::Replayed);
+  for (const Buffer& packet : old) EXPECT_EQ(room.aliceOpens(packet), Result::NoTag);
+  EXPECT_EQ(room.aliceOpens(oldHigh), Result::NoTag) << "a high count from the old key is no way past the new one";
+  EXPECT_EQ(room.aliceOpens(room.delivery(1, Room3::kMallory)), Result::Opened);
+}
+
+// The packet for a course change to four receivers: type, a one-byte count, n, four 8-byte
+// tags and the ciphertext, no longer than the call it carries.
+TEST(RoomCipher, ARoomSealedCallCostsItsCiphertextPlusEightBytesAReceiver) {
+  Room3 room;
+  Buffer plain;
+  ASSERT_TRUE(encode(msg::CallDelivered{7, "startShipRotation", Room3::kMallory, 1.0,
+                                        Args{Vec3{1, 2, 3}, Quat{0, 0.4F, 0, 0.9F}, Vec3{4, 5, 6}, Vec3{7, 8, 9}}},
+                     plain));
+  Buffer packet = Room3::packet(room.roomKey, 5, plain,
+                                {&room.relayToAlice, &room.relayToMallory, &room.relayToAlice, &room.relayToMallory});
+  EXPECT_EQ(packet.size(), 1 + 1 + 1 + 4 * 8 + plain.size());
+  EXPECT_EQ(room.aliceOpens(packet), Result::Opened);
 }
 
 }  // namespace
