@@ -8,7 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 Device& Component::device() const { return gameObject_->device(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 

@@ -48,7 +48,7 @@ class Component : public Object {
   ~Component() override;
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
   Device& device() const;
   Scene& scene() const;
 
@@ -102,6 +102,7 @@ class Component : public Object {
   int namedIndex(std::string_view name) const;
 
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // its object's, kept beside it: read on every emit and pose check
   const void* typeKey_ = nullptr;  // detail::typeKey<T>() of the class it was added as
   std::vector<std::pair<std::string, std::function<void()>>> named_;
   unsigned hooks_ = 0;

@@ -36,6 +36,7 @@ void GameObject::hierarchyChanged() {
 void GameObject::addComponent(std::unique_ptr<Component> c, unsigned hooks, const void* typeKey) {
   Component& ref = *c;
   ref.gameObject_ = this;
+  ref.transform_ = &transform_;
   ref.hooks_ = hooks;
   ref.typeKey_ = typeKey;
   components_.push_back(std::move(c));

@@ -41,11 +41,16 @@ void Camera::OnDisable() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-int Camera::pixelWidth() const { return Screen::of(device()).width; }
-int Camera::pixelHeight() const { return Screen::of(device()).height; }
+const ScreenState& Camera::screen() const {
+  if (!screen_) screen_ = &Screen::of(device());
+  return *screen_;
+}
+
+int Camera::pixelWidth() const { return screen().width; }
+int Camera::pixelHeight() const { return screen().height; }
 
 float Camera::aspect() const {
-  const ScreenState& s = Screen::of(device());
+  const ScreenState& s = screen();
   return static_cast<float>(s.width) / static_cast<float>(s.height);
 }
 

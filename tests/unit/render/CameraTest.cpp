@@ -98,6 +98,24 @@ TEST_F(CameraTest, AspectFollowsTheScreen) {
   expectNear(cam.WorldToScreenPoint({3.2476f, 0, 10}), {720, 640, 10}, 0.05f);
 }
 
+TEST_F(CameraTest, ProjectionFollowsAResizeAfterItsFirstUse) {
+  expectNear(cam.WorldToScreenPoint({0, 0, 10}), {640, 360, 10}, 0.05f);
+  Screen::SetResolution(720, 1280);
+  EXPECT_EQ(cam.pixelWidth(), 720);
+  EXPECT_EQ(cam.pixelHeight(), 1280);
+  expectNear(cam.WorldToScreenPoint({0, 0, 10}), {360, 640, 10}, 0.05f);
+
+  // Another device's camera projects on that device's own screen.
+  Device other{{.name = "other", .logLevel = "off"}};
+  Camera* otherCam = nullptr;
+  {
+    Device::Scope otherScope{other};
+    otherCam = &other.scene().CreateGameObject("Other Camera").AddComponent<Camera>();
+  }
+  EXPECT_EQ(otherCam->pixelWidth(), 1280);
+  EXPECT_EQ(cam.pixelWidth(), 720);
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
   EXPECT_EQ(Camera::main(), &cam);
 
