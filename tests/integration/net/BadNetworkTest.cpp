@@ -66,7 +66,7 @@ TEST(BadNetwork, EveryClientGetsInAtThirtyPercentLossAndAQuarterSecondEachWay) {
     EXPECT_FALSE(has<event::FailedToConnect>(devices.events[i])) << "client " << i;
 }
 
-TEST(BadNetwork, AClientDarkForFourSecondsRejoinsItsRoomAsANewPlayer) {
+TEST(BadNetwork, AClientDarkLongerThanTheTimeoutRejoinsItsRoomAsANewPlayer) {
   RelayProcess relay;
   LossyProxy link(relay.port(), 0.0, 0.01);
   Devices devices;
@@ -81,8 +81,11 @@ TEST(BadNetwork, AClientDarkForFourSecondsRejoinsItsRoomAsANewPlayer) {
   const ActorId before = devices.clients[guest]->localActor();
   devices.events[guest].clear();
 
-  link.blackout(4.0);
-  ASSERT_TRUE(devices.waitUntil([&] { return has<event::Reconnecting>(devices.events[guest]); }, 12));
+  // Longer than the 10 s within which a silent connection is given up on both ends. A
+  // shorter outage may or may not end the connection: ENet gives up between 3 and 10 s,
+  // by the round trips it measured before, and on a busy machine a 4 s one was survived.
+  link.blackout(11.0);
+  ASSERT_TRUE(devices.waitUntil([&] { return has<event::Reconnecting>(devices.events[guest]); }, 15));
   ASSERT_TRUE(devices.waitUntil([&] { return devices.clients[guest]->inRoom(); }, 20));
   EXPECT_EQ(devices.clients[guest]->roomId(), room);
   EXPECT_NE(devices.clients[guest]->localActor(), before);
