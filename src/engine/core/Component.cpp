@@ -8,7 +8,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Device& Component::device() const { return gameObject_->device(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
@@ -23,27 +22,24 @@ void Component::setEnabled(bool on) {
     scene().sleepComponent(*this);
 }
 
+bool Component::canStartSequence() const {
+  if (isActiveAndEnabled() && !destroyPending()) return true;
+  device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
+  return false;
+}
+
 CoroutineId Component::StartCoroutine(Co sequence) {
-  if (!isActiveAndEnabled() || destroyPending()) {
-    device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
-    return {};
-  }
+  if (!canStartSequence()) return {};
   return device().scheduler().start(*this, std::move(sequence));
 }
 
 CoroutineId Component::StartEveryFrame(SequenceStep step) {
-  if (!isActiveAndEnabled() || destroyPending()) {
-    device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
-    return {};
-  }
+  if (!canStartSequence()) return {};
   return device().scheduler().start(*this, step, WaitKind::NextFrame, true);
 }
 
 CoroutineId Component::StartEveryFixedStep(SequenceStep step) {
-  if (!isActiveAndEnabled() || destroyPending()) {
-    device().log().warn("{}: a timed sequence cannot start on an inactive object", gameObject_->name());
-    return {};
-  }
+  if (!canStartSequence()) return {};
   return device().scheduler().start(*this, step, WaitKind::FixedStep, false);
 }
 

@@ -49,7 +49,7 @@ class Component : public Object {
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const { return *transform_; }
-  Device& device() const;
+  Device& device() const { return *device_; }
   Scene& scene() const;
 
   bool enabled() const { return enabled_; }
@@ -100,9 +100,13 @@ class Component : public Object {
   template <class T>
   friend T* detail::componentAs(Component* c);
   int namedIndex(std::string_view name) const;
+  bool canStartSequence() const;  // says why not in the log
 
   GameObject* gameObject_ = nullptr;
-  Transform* transform_ = nullptr;  // its object's, kept beside it: read on every emit and pose check
+  // Its object's transform and device, kept beside it: read on every emit, pose check,
+  // screen projection and clock look-up.
+  Transform* transform_ = nullptr;
+  Device* device_ = nullptr;
   const void* typeKey_ = nullptr;  // detail::typeKey<T>() of the class it was added as
   std::vector<std::pair<std::string, std::function<void()>>> named_;
   unsigned hooks_ = 0;

@@ -37,6 +37,7 @@ void GameObject::addComponent(std::unique_ptr<Component> c, unsigned hooks, cons
   Component& ref = *c;
   ref.gameObject_ = this;
   ref.transform_ = &transform_;
+  ref.device_ = &device();
   ref.hooks_ = hooks;
   ref.typeKey_ = typeKey;
   components_.push_back(std::move(c));

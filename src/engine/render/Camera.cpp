@@ -41,16 +41,11 @@ void Camera::OnDisable() {
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
-const ScreenState& Camera::screen() const {
-  if (!screen_) screen_ = &Screen::of(device());
-  return *screen_;
-}
-
-int Camera::pixelWidth() const { return screen().width; }
-int Camera::pixelHeight() const { return screen().height; }
+int Camera::pixelWidth() const { return Screen::of(device()).width; }
+int Camera::pixelHeight() const { return Screen::of(device()).height; }
 
 float Camera::aspect() const {
-  const ScreenState& s = screen();
+  const ScreenState& s = Screen::of(device());
   return static_cast<float>(s.width) / static_cast<float>(s.height);
 }
 

@@ -19,8 +19,6 @@
 
 namespace engine {
 
-struct ScreenState;
-
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
@@ -64,10 +62,6 @@ class Camera final : public Component {
   float tanHalfFov() const;
   mutable float tanFov_ = std::numeric_limits<float>::quiet_NaN();
   mutable float tanHalf_ = 0.0f;
-  // The device's screen, found once: it lives as long as the device, and the plates project
-  // through it every frame.
-  const ScreenState& screen() const;
-  mutable const ScreenState* screen_ = nullptr;
 };
 
 // The enabled cameras of a device on active objects, in creation order.

@@ -6,9 +6,7 @@
 namespace engine {
 
 void ParticleEmitter::dropOldRequests() const {
-  // The device's clock, found once: smoke asks for a puff per ball per physics step.
-  if (!time_) time_ = &device().time();
-  std::uint64_t frame = time_->frameCount;
+  std::uint64_t frame = device().time().frameCount;
   if (frame != requestFrame_) {
     requests_.clear();
     requestFrame_ = frame;

@@ -16,8 +16,6 @@
 
 namespace engine {
 
-struct TimeState;
-
 // How a particle faces the camera: a square turned to the camera (smoke, fire, snow), one
 // stretched along its flight (rain, spray), or one lying flat on the water (rings of a
 // splash, bow waves).
@@ -68,7 +66,6 @@ class ParticleEmitter final : public Component {
 
   mutable std::vector<EmissionRequest> requests_;
   mutable std::uint64_t requestFrame_ = 0;
-  mutable const TimeState* time_ = nullptr;  // the device's, which outlives the emitter
   std::uint64_t totalEmitted_ = 0;
   // The emitter's up, read at its transform's version upVersion_.
   Vector3 up_;

@@ -12,15 +12,10 @@
 
 namespace engine {
 
-const ScreenState& Canvas::screen() const {
-  if (!screen_) screen_ = &Screen::of(device());
-  return *screen_;
-}
-
 float Canvas::scaleFactor() const {
   if (!isScreenSpace()) return 1.0f;
   if (scaleMode == CanvasScaleMode::ConstantPixelSize) return constantScaleFactor > 0 ? constantScaleFactor : 1.0f;
-  const ScreenState& s = screen();
+  const ScreenState& s = Screen::of(device());
   if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1.0f;
   ScaleMemo& m = scaleMemo_;
   if (m.width == s.width && m.height == s.height && m.reference == referenceResolution && m.match == matchWidthOrHeight)
@@ -38,7 +33,7 @@ Vector2 Canvas::size() const {
     auto* rt = GetComponent<RectTransform>();
     return rt ? rt->rect().size() : Vector2::zero();
   }
-  const ScreenState& s = screen();
+  const ScreenState& s = Screen::of(device());
   float f = scaleFactor();
   return {static_cast<float>(s.width) / f, static_cast<float>(s.height) / f};
 }
@@ -56,7 +51,7 @@ Camera* Canvas::eventCamera() const {
 
 bool Canvas::refresh() {
   if (!isScreenSpace() || !isRootCanvas()) return false;
-  const ScreenState& s = screen();
+  const ScreenState& s = Screen::of(device());
   Vector2 screen{static_cast<float>(s.width), static_cast<float>(s.height)};
   float f = scaleFactor();
   if (f == appliedScale_ && screen == appliedScreen_) return false;

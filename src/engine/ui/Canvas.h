@@ -19,7 +19,6 @@ namespace engine {
 
 class Camera;
 class Device;
-struct ScreenState;
 
 enum class CanvasRenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
@@ -63,9 +62,6 @@ class Canvas final : public Component {
     float factor = 1.0f;
   };
   mutable ScaleMemo scaleMemo_;
-  // The device's screen, found once: it lives as long as the device.
-  const ScreenState& screen() const;
-  mutable const ScreenState* screen_ = nullptr;
 };
 
 // The enabled canvases of a device on active objects.
