@@ -28,7 +28,8 @@ bool encode(const ClientMessage& message, Buffer& out);
 bool encode(const RelayMessage& message, Buffer& out);
 
 // The head of a RoomSealed built in place (type, count, receivers) as the whole of `out`;
-// the ciphertext and then the receivers' tags follow it. Returns its size.
+// the ciphertext and then the receivers' tags follow it. Returns its size; the receivers
+// byte is its last, for a caller that knows the number only once the tags are written.
 std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buffer& out);
 
 // Reads one whole packet. Views in `out` point into `packet`.

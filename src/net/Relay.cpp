@@ -390,7 +390,7 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
       tagged_.push_back(receiver.id);
     }
     if (tagged_.empty()) continue;
-    roomPacket_[head - 1] = static_cast<std::uint8_t>(tagged_.size());
+    roomPacket_[head - 1] = static_cast<std::uint8_t>(tagged_.size());  // the head's receivers byte
     transport_->broadcast(tagged_, roomPacket_);
   }
 }
