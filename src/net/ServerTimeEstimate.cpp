@@ -5,8 +5,11 @@
 
 namespace net {
 namespace {
-// Weight of a new round trip in the smoothed ping (as TCP smooths its round-trip time).
+// Weight of a new round trip in the smoothed ping (as TCP smooths its round-trip time),
+// for each quarter second since the exchange before it: the ping follows a change of the
+// link as fast whether exchanges come four times a second or once.
 constexpr double kRttGain = 0.125;
+constexpr double kRttGainPeriod = 0.25;
 }  // namespace
 
 void ServerTimeEstimate::addSample(double sentAt, double serverTime, double receivedAt) {
@@ -15,7 +18,10 @@ void ServerTimeEstimate::addSample(double sentAt, double serverTime, double rece
   window_[next_] = Bounds{serverTime - receivedAt, serverTime - sentAt};
   next_ = (next_ + 1) % kWindow;
   count_ = std::min(count_ + 1, kWindow);
-  smoothedRtt_ = count_ == 1 ? rtt : smoothedRtt_ + kRttGain * (rtt - smoothedRtt_);
+  const double periods = std::max(1.0, (receivedAt - lastReceivedAt_) / kRttGainPeriod);
+  const double gain = 1.0 - std::pow(1.0 - kRttGain, periods);
+  smoothedRtt_ = count_ == 1 ? rtt : smoothedRtt_ + gain * (rtt - smoothedRtt_);
+  lastReceivedAt_ = receivedAt;
 
   double low = window_[0].low;
   double high = window_[0].high;

@@ -38,6 +38,7 @@ class ServerTimeEstimate {
   std::size_t next_ = 0;
   double offset_ = 0.0;
   double smoothedRtt_ = 0.0;
+  double lastReceivedAt_ = 0.0;
 };
 
 }  // namespace net

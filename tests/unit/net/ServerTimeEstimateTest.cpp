@@ -38,15 +38,30 @@ TEST(ServerTimeEstimate, FastLegsWinOverSlowOnes) {
   EXPECT_NEAR(estimate.offset(), kOffset, 1e-9);
 }
 
+// An exchange of `rtt` seconds that came back at `receivedAt`.
+void back(ServerTimeEstimate& estimate, double receivedAt, double rtt) {
+  estimate.addSample(receivedAt - rtt, receivedAt - rtt / 2 + kOffset, receivedAt);
+}
+
+// A slow exchange moves the ping an eighth of the way for each quarter second since the
+// exchange before it came back, and at least an eighth, so the ping follows the link as
+// fast at one exchange a second as at four.
 TEST(ServerTimeEstimate, PingIsTheSmoothedRoundTrip) {
-  ServerTimeEstimate estimate;
-  feed(estimate, {0.0, 0.1, 0.1});
-  EXPECT_EQ(estimate.pingMs(), 200);
-  feed(estimate, {1.0, 0.5, 0.5});  // one slow exchange moves it an eighth of the way
-  EXPECT_EQ(estimate.pingMs(), 300);
-  estimate.addSample(5.0, 105.0, 4.0);  // back before it was sent: ignored
-  EXPECT_EQ(estimate.pingMs(), 300);
-  EXPECT_EQ(estimate.samples(), 2U);
+  ServerTimeEstimate quick;
+  ServerTimeEstimate slow;
+  ServerTimeEstimate frames;
+  for (ServerTimeEstimate* e : {&quick, &slow, &frames}) back(*e, 1.0, 0.2);
+  EXPECT_EQ(slow.pingMs(), 200);
+  for (int i = 1; i <= 4; ++i) back(quick, 1.0 + 0.25 * i, 1.0);
+  back(slow, 2.0, 1.0);
+  back(frames, 1.0 + 1.0 / 60.0, 1.0);
+  EXPECT_EQ(quick.pingMs(), 531);  // 1000 - 800 * 0.875^4
+  EXPECT_EQ(slow.pingMs(), 531);
+  EXPECT_EQ(frames.pingMs(), 300);
+
+  slow.addSample(5.0, 105.0, 4.0);  // back before it was sent: ignored
+  EXPECT_EQ(slow.pingMs(), 531);
+  EXPECT_EQ(slow.samples(), 2U);
 }
 
 // Old exchanges leave the window, so a clock that drifts is followed.
