@@ -12,8 +12,8 @@ namespace net {
 namespace {
 // Quick pings right after the welcome, one a frame, so the server-time estimate settles
 // within about two seconds; then one a second, as often as the battle reads ping(). At
-// four a second the pings of 4,000 players were 16,000 exchanges a second, more datagrams
-// through the relay than all their calls.
+// four a second the pings of 4,000 players were 16,000 exchanges a second, about three
+// datagrams through the relay for every four of all their calls.
 constexpr int kQuickPings = 120;
 constexpr double kQuickPingSeconds = 1.0 / 60.0;
 constexpr double kPingSeconds = 1.0;
