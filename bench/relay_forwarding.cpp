@@ -117,7 +117,11 @@ struct Endpoint {
   ENetHost* host = nullptr;
   ENetPeer* peer = nullptr;
   bool connected = false;
-  std::uint64_t received = 0;
+  std::uint64_t received = 0;  // deliveries
+  // Bytes a delivery takes in a room-sealed batch; 0 to count every packet as one delivery.
+  // Every delivery of a run is the same call, stamped, so a batch's ciphertext holds
+  // exactly its size over this many; counting that way costs the receivers nothing more.
+  std::size_t batchedDeliveryBytes = 0;
   std::vector<net::Buffer> messages;  // kept only while setting up
   bool keep = true;
   net::KeyPair keys;
@@ -139,11 +143,18 @@ struct Endpoint {
     while (enet_host_service(host, &e, 0) > 0) {
       if (e.type == ENET_EVENT_TYPE_CONNECT) connected = true;
       if (e.type == ENET_EVENT_TYPE_RECEIVE) {
-        ++received;
+        received += deliveriesIn(net::Bytes(e.packet->data, e.packet->dataLength));
         if (keep) messages.emplace_back(e.packet->data, e.packet->data + e.packet->dataLength);
         enet_packet_destroy(e.packet);
       }
     }
+  }
+  std::uint64_t deliveriesIn(net::Bytes packet) const {
+    net::MessageType type{};
+    if (batchedDeliveryBytes == 0 || !net::peekType(packet, type) || type != net::MessageType::RoomSealed) return 1;
+    net::RelayMessage m;
+    if (!net::decode(packet, m)) return 1;
+    return std::get<net::msg::RoomSealed>(m).sealed.size() / batchedDeliveryBytes;
   }
   void sendBytes(net::Bytes bytes) {
     enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), ENET_PACKET_FLAG_RELIABLE));
@@ -236,10 +247,16 @@ double measure(std::uint16_t port, bool speakProtocol, bool secure) {
   // Let the last "player entered" and the quiet settle before counting.
   auto settled = Steady::now() + std::chrono::milliseconds(200);
   pump(endpoints, [&] { return Steady::now() > settled; });
+  net::Buffer stamped;
+  net::encode(net::msg::CallDelivered{7, "startShipRotation", 1, 0.0,
+                                      net::Args{net::Vec3{1, 2, 3}, net::Quat{0, 0.4F, 0, 0.9F}, net::Vec3{4, 5, 6},
+                                                net::Vec3{7, 8, 9}}},
+              stamped);
   for (auto& e : endpoints) {
     e->keep = false;
     e->messages.clear();
     e->received = 0;
+    e->batchedDeliveryBytes = secure ? net::deliveryBytes(stamped) : 0;
   }
 
   net::Buffer call;
@@ -276,7 +293,11 @@ double measure(std::uint16_t port, bool speakProtocol, bool secure) {
   }
   double seconds = std::chrono::duration<double>(Steady::now() - start).count();
   std::uint64_t delivered = 0;
-  for (int i = 1; i <= kReceivers; ++i) delivered += endpoints[static_cast<std::size_t>(i)]->received;
+  for (int i = 1; i <= kReceivers; ++i) {
+    const std::uint64_t got = endpoints[static_cast<std::size_t>(i)]->received;
+    if (got > sent) return 0;  // counted wrong: no figure rather than a false one
+    delivered += got;
+  }
   return static_cast<double>(delivered) / seconds;
 }
 
