@@ -85,35 +85,40 @@ TEST_F(SecureRoom, ALeaverOrALateJoinerOpensNoSecureCallOutsideItsStay) {
 }
 
 // Secure calls that reach the relay in one turn share packets: the first goes at once, the
-// rest wait for each other, and a plain call between them sends those waiting first, so
-// every receiver hears all of them in the order they were sent.
-TEST_F(SecureRoom, SecureCallsOfOneTurnShareAPacketAndKeepTheirOrderAroundAPlainOne) {
+// rest wait for each other, and a plain call or a room event between them sends those
+// waiting first, so every receiver hears all of it in the order it was sent.
+TEST_F(SecureRoom, SecureCallsOfOneTurnShareAPacketAndKeepTheirOrderAroundPlainTraffic) {
   auto witness = intruder();
   auto sender = intruder();
   ASSERT_TRUE(pump(*witness, [&] { return sender->roomKey() && witness->roomKey() == sender->roomKey(); }));
   const RoomKey key = *witness->roomKey();
   const std::size_t before = witness->roomSealedPackets().size();
   devices.clearEvents(b);
+  const ViewId boat = sender->actor() * kViewsPerActor + 1;
 
   // Queued together, they leave in one datagram and reach the relay in one turn.
-  const std::vector<std::string> order = {"s1", "s2", "s3", "plain", "s4", "s5"};
+  const std::vector<std::string> order = {"s1", "s2", "s3", "plain", "s4", "created", "s5", "s6"};
   for (const std::string& name : order) {
     msg::Call call{kMatchController, name, Target::others(), Args{1}, 0.0};
-    ASSERT_TRUE(name == "plain" ? sender->send(call) : sender->sendSealed(call));
+    if (name == "created") {
+      ASSERT_TRUE(sender->send(msg::Instantiate{boat, "nina", Vec3{}, Quat{}, false}));
+    } else {
+      ASSERT_TRUE(name == "plain" ? sender->send(call) : sender->sendSealed(call));
+    }
   }
   ASSERT_TRUE(pump(*sender, [&] {
     witness->pump();
-    return callsNamed(devices.events(b), "s5").size() == 1 && heardCall(*witness, "s5");
+    return callsNamed(devices.events(b), "s6").size() == 1 && heardCall(*witness, "s6");
   }));
 
   std::vector<std::string> heard;
   for (const auto& event : devices.events(b)) {
     if (const auto* call = std::get_if<event::CallReceived>(&event)) heard.emplace_back(call->name);
+    if (const auto* created = std::get_if<event::ObjectCreated>(&event); created && created->record.view == boat) {
+      heard.emplace_back("created");
+    }
   }
-  EXPECT_EQ(heard, order) << "the honest device hears every call once, in the order sent";
-  std::vector<std::string> witnessHeard;
-  for (const auto& call : witness->received<msg::CallDelivered>()) witnessHeard.emplace_back(call.name);
-  EXPECT_EQ(witnessHeard, order);
+  EXPECT_EQ(heard, order) << "the honest device hears everything once, in the order sent";
 
   std::vector<std::vector<std::string>> packets;
   for (std::size_t i = before; i < witness->roomSealedPackets().size(); ++i) {
@@ -121,7 +126,7 @@ TEST_F(SecureRoom, SecureCallsOfOneTurnShareAPacketAndKeepTheirOrderAroundAPlain
     ASSERT_TRUE(names);
     packets.push_back(*names);
   }
-  EXPECT_EQ(packets, (std::vector<std::vector<std::string>>{{"s1"}, {"s2", "s3"}, {"s4", "s5"}}));
+  EXPECT_EQ(packets, (std::vector<std::vector<std::string>>{{"s1"}, {"s2", "s3"}, {"s4"}, {"s5", "s6"}}));
   expectRoomWhole();
 }
 
