@@ -211,14 +211,25 @@ void Client::handle(const msg::RoomSealed& m) {
   // them (it knows the room key): it is dropped, and the connection goes on.
   RoomCallOpener::Result result = roomCalls_.open(secure_.deliveryTagKey(), m, opened_);
   if (result != RoomCallOpener::Result::Opened) {
-    log_->warn("a secure call dropped: {}", describe(result));
+    log_->warn("secure calls dropped: {}", describe(result));
     return;
   }
-  DecodeResult decoded = decode(opened_, inner_);
-  if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
-  auto* call = std::get_if<msg::CallDelivered>(&inner_);
-  if (call == nullptr) return fail(event::ConnectionLost{}, "a sealed room message that is not a call");
-  handle(*call);
+  // Only the relay can tag a batch, so one that does not read is the relay's fault. Every
+  // delivery is read before any is handled: a bad batch is dropped whole.
+  DeliveryReader check(opened_);
+  for (Bytes delivery; check.next(delivery);) {
+    DecodeResult decoded = decode(delivery, inner_);
+    if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
+    if (!std::holds_alternative<msg::CallDelivered>(inner_)) {
+      return fail(event::ConnectionLost{}, "a sealed room message that is not a call");
+    }
+  }
+  if (!check.ok()) return fail(event::ConnectionLost{}, "a sealed room batch that does not read");
+  DeliveryReader deliveries(opened_);
+  for (Bytes delivery; deliveries.next(delivery);) {
+    decode(delivery, inner_);
+    handle(std::get<msg::CallDelivered>(inner_));
+  }
 }
 
 }  // namespace net

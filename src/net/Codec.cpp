@@ -486,6 +486,36 @@ std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buf
   return out.size();
 }
 
+void appendDelivery(Bytes message, Buffer& batch) {
+  Writer w(batch);
+  writeVarint(w, message.size());
+  w.bytes(message);
+}
+
+std::size_t deliveryBytes(Bytes message) {
+  std::size_t n = 1;
+  for (std::size_t v = message.size(); v >= 0x80; v >>= 7) ++n;
+  return n + message.size();
+}
+
+bool DeliveryReader::next(Bytes& delivery) {
+  if (!ok_) return false;
+  if (rest_.empty()) {
+    ok_ = any_;  // a batch holds at least one delivery
+    return false;
+  }
+  Reader r(rest_);
+  const std::uint64_t length = readVarint(r);
+  if (!r.ok() || length == 0 || length > r.remaining()) {
+    ok_ = false;
+    return false;
+  }
+  delivery = r.bytes(static_cast<std::size_t>(length));
+  rest_ = rest_.last(r.remaining());
+  any_ = true;
+  return true;
+}
+
 DecodeResult decode(Bytes packet, ClientMessage& out) { return decodeAny(packet, out); }
 DecodeResult decode(Bytes packet, RelayMessage& out) { return decodeAny(packet, out); }
 

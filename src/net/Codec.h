@@ -32,6 +32,27 @@ bool encode(const RelayMessage& message, Buffer& out);
 // byte is its last, for a caller that knows the number only once the tags are written.
 std::size_t writeRoomSealedHead(std::uint64_t count, std::uint8_t receivers, Buffer& out);
 
+// What a RoomSealed's ciphertext holds: one or more deliveries (each one encoded relay
+// message, a delivered call), each after its length as a varint, in the relay's order.
+// Appends one delivery to such a batch.
+void appendDelivery(Bytes message, Buffer& batch);
+// The bytes appendDelivery adds for `message`.
+std::size_t deliveryBytes(Bytes message);
+
+// Walks a batch's deliveries. A batch with no delivery, an empty one or a length past the
+// end is malformed: `next` then returns false and `ok` tells it from the end.
+class DeliveryReader {
+ public:
+  explicit DeliveryReader(Bytes batch) : rest_(batch) {}
+  bool next(Bytes& delivery);
+  bool ok() const { return ok_; }
+
+ private:
+  Bytes rest_;
+  bool any_ = false;
+  bool ok_ = true;
+};
+
 // Reads one whole packet. Views in `out` point into `packet`.
 DecodeResult decode(Bytes packet, ClientMessage& out);
 DecodeResult decode(Bytes packet, RelayMessage& out);

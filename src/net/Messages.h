@@ -19,7 +19,8 @@ namespace net {
 // 3: the welcome carries the relay's identity key and its signature.
 // 4: secure calls reach their receivers sealed once under a room key, with a tag each.
 // 5: the room-sealed count is a varint, restarting with each room key; tags of 8 bytes.
-inline constexpr std::uint16_t kProtocolVersion = 5;
+// 6: a room-sealed packet carries one or more deliveries of one relay turn.
+inline constexpr std::uint16_t kProtocolVersion = 6;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
 inline constexpr std::size_t kSignatureBytes = 64;
@@ -181,9 +182,9 @@ struct StatsReply {
 struct Sealed { Bytes sealed; };
 // The key of the secure calls in the room from now on; made anew at every join and leave.
 struct RoomKey { net::RoomKey key{}; };
-// A secure call as its receivers get it: `sealed` is the ciphertext under the room key and
-// `count` (the room key's own, from 0), `tags` one 8-byte tag per receiver (each finds its
-// own by its value).
+// Secure calls as their receivers get them: `sealed` is the ciphertext, under the room key
+// and `count` (the room key's own, from 0), of one or more deliveries (see
+// DeliveryReader), `tags` one 8-byte tag per receiver (each finds its own by its value).
 struct RoomSealed {
   std::uint64_t count = 0;
   Bytes tags;

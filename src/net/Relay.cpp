@@ -14,6 +14,9 @@ namespace net {
 namespace {
 
 constexpr double kSweepSeconds = 1.0;
+// A batch of secure calls stays within one datagram of ENet's (its MTU is 1,400 bytes).
+constexpr std::size_t kMaxBatchPacketBytes = 1200;
+constexpr std::size_t kMaxRoomSealedHeadBytes = 12;  // type, count (varint), receivers
 constexpr double kRateWarningSeconds = 5.0;
 
 // CPU time of the calling thread: the relay's loop, whether it has a process to itself or
@@ -64,10 +67,12 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
 Relay::~Relay() = default;
 
 void Relay::step(int waitMs) {
-  // The transport sends what the handlers queued at the end of its service; only the
-  // timers, once a second, queue more after that.
+  // The transport sends what the handlers queued at the end of its service; only batches
+  // of several secure calls and the timers, once a second, queue more after that.
+  ++turn_;
   transport_->service(*this, waitMs);
-  if (runTimers(clock_.now())) transport_->flush();
+  const bool batched = sendBatches();
+  if (runTimers(clock_.now()) || batched) transport_->flush();
 }
 
 void Relay::run(int waitMs) {
@@ -119,6 +124,7 @@ void Relay::forget(PeerId id) {
 
 void Relay::drop(Peer& peer, std::string_view reason) {
   PeerId id = peer.id;
+  sendBatchOf(peer.room);
   log_->warn("dropping client {} (actor {}): {}", transport_->describe(id), peer.actor, reason);
   transport_->disconnect(id);
   forget(id);
@@ -242,6 +248,7 @@ void Relay::handle(Peer& peer, const msg::LeaveRoom&) {
 
 void Relay::leaveRoom(Peer& peer) {
   Room& room = *peer.room;
+  sendBatchOf(&room);  // the leaver was in the room when those calls were sent
   ActorId actor = peer.actor;
   peer.room = nullptr;
   peer.actor = 0;
@@ -354,7 +361,10 @@ void Relay::forward(Peer& peer, const msg::Call& m, bool secure) {
     log_->warn("call \"{}\" from actor {} does not fit a packet once stamped; dropped", m.name, peer.actor);
     return;
   }
-  if (!secure) return transport_->broadcast(receivers_, out_);
+  if (!secure) {
+    sendBatchOf(&room);
+    return transport_->broadcast(receivers_, out_);
+  }
   forwardSealed(room, out_);
 }
 
@@ -362,11 +372,31 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
   auto key = roomKeys_.find(room.id());
   if (key == roomKeys_.end()) return;
   RoomSecret& secret = key->second;
+  if (!secret.batch.empty()) {
+    const std::size_t packet = kMaxRoomSealedHeadBytes + secret.batch.size() + deliveryBytes(delivery) +
+                               kRoomTagBytes * secret.batchTo.size();
+    if (secret.batchTo != receivers_ || packet > kMaxBatchPacketBytes) sendBatch(secret);
+  }
+  const bool waiting = !secret.batch.empty();
+  if (!waiting) secret.batchTo = receivers_;
+  appendDelivery(delivery, secret.batch);
+  // At the game's pace a room's secure call is the only one of its turn: it goes out now, with
+  // the turn's other packets. Only a second one in the same turn waits, for the rest.
+  const bool first = secret.lastTurn != turn_;
+  secret.lastTurn = turn_;
+  if (first) return sendBatch(secret);
+  if (!waiting) batching_.push_back(room.id());
+}
+
+void Relay::sendBatch(RoomSecret& secret) {
+  if (secret.batch.empty()) return;
   const std::uint64_t count = secret.calls++;
-  // Built in place: the head, the ciphertext straight from the delivery, the tags after it.
+  // Built in place: the head, the ciphertext straight from the batch, the tags after it.
   const std::size_t head = writeRoomSealedHead(count, 0, roomPacket_);
-  sealRoomCall(secret.key, count, delivery, roomPacket_);
+  sealRoomCall(secret.key, count, secret.batch, roomPacket_);
   const std::size_t body = roomPacket_.size();
+  const std::size_t plainBytes = secret.batch.size();
+  secret.batch.clear();
   const CallDigest digest = secret.digest.of(count, Bytes(roomPacket_).subspan(head));
 
   // One packet for all receivers where their tags fit beside the ciphertext; a large call to
@@ -375,15 +405,15 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
       body < limits::kMaxPacketBytes ? std::min<std::size_t>(255, (limits::kMaxPacketBytes - body) / kRoomTagBytes)
                                      : 0;
   if (perPacket == 0) {
-    log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", delivery.size());
+    log_->warn("a secure call of {} bytes does not fit a packet once tagged; dropped", plainBytes);
     return;
   }
-  for (std::size_t first = 0; first < receivers_.size(); first += perPacket) {
+  for (std::size_t first = 0; first < secret.batchTo.size(); first += perPacket) {
     roomPacket_.resize(body);
     tagged_.clear();
-    std::size_t end = std::min(receivers_.size(), first + perPacket);
+    std::size_t end = std::min(secret.batchTo.size(), first + perPacket);
     for (std::size_t i = first; i < end; ++i) {
-      auto it = peers_.find(receivers_[i]);
+      auto it = peers_.find(secret.batchTo[i]);
       if (it == peers_.end()) continue;
       const Peer& receiver = *it->second;
       appendTag(tagOf(receiver.secure.deliveryTagKey(), digest), roomPacket_);
@@ -395,7 +425,24 @@ void Relay::forwardSealed(const Room& room, Bytes delivery) {
   }
 }
 
+void Relay::sendBatchOf(const Room* room) {
+  if (room == nullptr) return;
+  auto key = roomKeys_.find(room->id());
+  if (key != roomKeys_.end()) sendBatch(key->second);
+}
+
+bool Relay::sendBatches() {
+  if (batching_.empty()) return false;
+  for (RoomId id : batching_) {
+    auto key = roomKeys_.find(id);
+    if (key != roomKeys_.end()) sendBatch(key->second);
+  }
+  batching_.clear();
+  return true;
+}
+
 void Relay::renewRoomKey(const Room& room) {
+  sendBatchOf(&room);  // sealed under the key its calls were sent under
   RoomSecret& secret = roomKeys_[room.id()];
   secret.key = makeRoomKey();
   secret.digest = RoomDigest(secret.key);
@@ -412,6 +459,7 @@ void Relay::renewRoomKey(const Room& room) {
 // ---- sending ----
 
 void Relay::sendSealed(Peer& peer, Bytes plain) {
+  sendBatchOf(peer.room);
   sealed_.clear();
   sealed_.push_back(static_cast<std::uint8_t>(MessageType::Sealed));
   if (peer.secure.seal(plain, sealed_)) transport_->send(peer.id, sealed_);
@@ -419,11 +467,13 @@ void Relay::sendSealed(Peer& peer, Bytes plain) {
 
 template <class Message>
 void Relay::send(Peer& peer, const Message& message) {
+  sendBatchOf(peer.room);
   if (encode(message, out_)) transport_->send(peer.id, out_);
 }
 
 template <class Message>
 void Relay::sendToRoom(const Room& room, ActorId except, const Message& message) {
+  sendBatchOf(&room);
   if (!encode(message, out_)) return;
   receivers_.clear();
   for (const RoomMember& member : room.members()) {

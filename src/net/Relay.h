@@ -102,8 +102,15 @@ class Relay final : private TransportHandler {
   void handle(Peer& peer, const msg::StatsRequest& m);
   void handle(Peer& peer, const msg::Sealed& m);
   void forward(Peer& peer, const msg::Call& m, bool secure);
-  // Seals a stamped call once under the room's key and tags it for each receiver.
+  // Adds a stamped call to the room's batch for receivers_: a room's first secure call of a
+  // turn goes out at once, later ones of the same turn wait for each other (sendBatch).
   void forwardSealed(const Room& room, Bytes delivery);
+  struct RoomSecret;
+  // Seals the room's waiting calls once under its key, in one packet tagged for each receiver.
+  void sendBatch(RoomSecret& secret);
+  // Sends the room's waiting calls, before anything else goes to one of its members.
+  void sendBatchOf(const Room* room);
+  bool sendBatches();  // at the end of a turn; true when something was sent
   // A new room key for every member, through each one's own sealed channel.
   void renewRoomKey(const Room& room);
   void overBudget(Peer& peer);
@@ -139,9 +146,14 @@ class Relay final : private TransportHandler {
   struct RoomSecret {
     RoomKey key{};
     RoomDigest digest;  // bound to `key`
-    std::uint64_t calls = 0;  // sealed under `key` so far: the next one's count
+    std::uint64_t calls = 0;  // packets sealed under `key` so far: the next one's count
+    Buffer batch;                 // deliveries waiting to be sealed together (appendDelivery)
+    std::vector<PeerId> batchTo;  // who they go to
+    std::uint64_t lastTurn = 0;   // the turn of its last secure call
   };
   std::unordered_map<RoomId, RoomSecret> roomKeys_;
+  std::vector<RoomId> batching_;  // rooms whose batch waits for the end of the turn
+  std::uint64_t turn_ = 0;
 
   // Reused for every packet, so steady traffic does not allocate.
   ClientMessage incoming_;

@@ -43,8 +43,22 @@ std::vector<Buffer> clientMessages() {
           encoded(msg::Call{8, "sendChatMsg", net::Target::others(), net::Args{std::string("Bob"), std::string("hi"), true, 1.5F}})};
 }
 
+// The deliveries of one relay turn as a room-sealed packet's ciphertext holds them (here in
+// the clear, for the reader of batches).
+Buffer batchOfThree() {
+  Buffer batch;
+  net::appendDelivery(encoded(msg::CallDelivered{1001, "startShipRotation", 1, 3.5, shipArgs()}), batch);
+  net::appendDelivery(encoded(msg::CallDelivered{1001, "ShootSR", 1, 3.6, net::Args{net::Vec3{}, net::Quat{}, 1.0F, 2.0F, 10}}), batch);
+  net::appendDelivery(encoded(msg::CallDelivered{1001, "sincPoints", 1, 3.7, net::Args{std::int32_t{25}}}), batch);
+  return batch;
+}
+
 std::vector<Buffer> relayMessages() {
-  return {encoded(msg::Welcome{net::PublicKey{}, 1.0, 2.0}),
+  Buffer tampered = encoded(msg::RoomSealed{4, Buffer(4 * net::kRoomTagBytes, 0x5A), batchOfThree()});
+  tampered[tampered.size() / 2] ^= 0x40;
+  return {encoded(msg::RoomSealed{3, Buffer(4 * net::kRoomTagBytes, 0x5A), batchOfThree()}),
+          tampered,
+          encoded(msg::Welcome{net::PublicKey{}, 1.0, 2.0}),
           encoded(msg::JoinedRoom{1, 10, true, 2, 1, {1, 2}}),
           encoded(msg::ObjectCreated{1001, "AI_nina", 0, 1, net::Vec3{}, net::Quat{}}),
           encoded(msg::CallDelivered{1001, "startShipRotation", 1, 3.5, shipArgs()}),
@@ -100,6 +114,10 @@ std::vector<Buffer> clientScripts() {
   relayPacket(encoded(msg::PlayerEntered{2}));
   relayPacket(encoded(msg::ObjectCreated{2001, "nina", 2, 2, net::Vec3{}, net::Quat{}}));
   relayPacket(encoded(msg::CallDelivered{2001, "ShootSR", 2, 101.0, net::Args{net::Vec3{}, net::Quat{}, 1.0F, 2.0F, 10}}));
+  // A turn's secure calls in one packet around a plain one, as the relay sends them.
+  relayPacket(encoded(msg::RoomSealed{0, Buffer(2 * net::kRoomTagBytes, 0x5A), batchOfThree()}));
+  relayPacket(encoded(msg::CallDelivered{2001, "sincPoints", 2, 101.5, net::Args{std::int32_t{5}}}));
+  relayPacket(encoded(msg::RoomSealed{1, Buffer(2 * net::kRoomTagBytes, 0x5A), batchOfThree()}));
   relayPacket(encoded(msg::MasterChanged{2}));
   step(script, {8, 0, 6, 1, 12});
   return {script};

@@ -20,18 +20,24 @@ using testing::RawPeer;
 
 using SecureRoom = HostileRoom;
 
-// The name of the call in a room-sealed packet, if `key` decrypts it to one.
-std::optional<std::string> openedName(const Buffer& packet, const RoomKey& key) {
+// The names of the calls in a room-sealed packet, in order, if `key` decrypts it to calls.
+std::optional<std::vector<std::string>> openedNames(const Buffer& packet, const RoomKey& key) {
   RelayMessage m;
   if (!decode(packet, m) || !std::holds_alternative<msg::RoomSealed>(m)) return std::nullopt;
   const auto& sealed = std::get<msg::RoomSealed>(m);
   Buffer plain;
-  RelayMessage inner;
   openRoomCall(key, sealed.count, sealed.sealed, plain);
-  if (!decode(plain, inner)) return std::nullopt;
-  const auto* call = std::get_if<msg::CallDelivered>(&inner);
-  if (call == nullptr) return std::nullopt;
-  return std::string(call->name);
+  DeliveryReader deliveries(plain);
+  std::vector<std::string> names;
+  for (Bytes delivery; deliveries.next(delivery);) {
+    RelayMessage inner;
+    if (!decode(delivery, inner)) return std::nullopt;
+    const auto* call = std::get_if<msg::CallDelivered>(&inner);
+    if (call == nullptr) return std::nullopt;
+    names.emplace_back(call->name);
+  }
+  if (!deliveries.ok()) return std::nullopt;
+  return names;
 }
 
 bool heardCall(const RawPeer& raw, std::string_view name) {
@@ -69,12 +75,58 @@ TEST_F(SecureRoom, ALeaverOrALateJoinerOpensNoSecureCallOutsideItsStay) {
   std::vector<std::string> leaverOpens;
   std::vector<std::string> lateOpens;
   for (const Buffer& packet : witness->roomSealedPackets()) {
-    if (auto name = openedName(packet, leaversKey)) leaverOpens.push_back(*name);
-    if (auto name = openedName(packet, latesKey)) lateOpens.push_back(*name);
+    if (auto names = openedNames(packet, leaversKey)) leaverOpens.insert(leaverOpens.end(), names->begin(), names->end());
+    if (auto names = openedNames(packet, latesKey)) lateOpens.insert(lateOpens.end(), names->begin(), names->end());
   }
   EXPECT_EQ(leaverOpens, std::vector<std::string>{"during"}) << "the leaver's key opens its stay and nothing after";
   EXPECT_TRUE(lateOpens.empty()) << "a newcomer's key opens nothing sent before it came";
   EXPECT_FALSE(heardCall(*leaver, "after"));
+  expectRoomWhole();
+}
+
+// Secure calls that reach the relay in one turn share packets: the first goes at once, the
+// rest wait for each other, and a plain call or a room event between them sends those
+// waiting first, so every receiver hears all of it in the order it was sent.
+TEST_F(SecureRoom, SecureCallsOfOneTurnShareAPacketAndKeepTheirOrderAroundPlainTraffic) {
+  auto witness = intruder();
+  auto sender = intruder();
+  ASSERT_TRUE(pump(*witness, [&] { return sender->roomKey() && witness->roomKey() == sender->roomKey(); }));
+  const RoomKey key = *witness->roomKey();
+  const std::size_t before = witness->roomSealedPackets().size();
+  devices.clearEvents(b);
+  const ViewId boat = sender->actor() * kViewsPerActor + 1;
+
+  // Queued together, they leave in one datagram and reach the relay in one turn.
+  const std::vector<std::string> order = {"s1", "s2", "s3", "plain", "s4", "created", "s5", "s6"};
+  for (const std::string& name : order) {
+    msg::Call call{kMatchController, name, Target::others(), Args{1}, 0.0};
+    if (name == "created") {
+      ASSERT_TRUE(sender->send(msg::Instantiate{boat, "nina", Vec3{}, Quat{}, false}));
+    } else {
+      ASSERT_TRUE(name == "plain" ? sender->send(call) : sender->sendSealed(call));
+    }
+  }
+  ASSERT_TRUE(pump(*sender, [&] {
+    witness->pump();
+    return callsNamed(devices.events(b), "s6").size() == 1 && heardCall(*witness, "s6");
+  }));
+
+  std::vector<std::string> heard;
+  for (const auto& event : devices.events(b)) {
+    if (const auto* call = std::get_if<event::CallReceived>(&event)) heard.emplace_back(call->name);
+    if (const auto* created = std::get_if<event::ObjectCreated>(&event); created && created->record.view == boat) {
+      heard.emplace_back("created");
+    }
+  }
+  EXPECT_EQ(heard, order) << "the honest device hears everything once, in the order sent";
+
+  std::vector<std::vector<std::string>> packets;
+  for (std::size_t i = before; i < witness->roomSealedPackets().size(); ++i) {
+    auto names = openedNames(witness->roomSealedPackets()[i], key);
+    ASSERT_TRUE(names);
+    packets.push_back(*names);
+  }
+  EXPECT_EQ(packets, (std::vector<std::vector<std::string>>{{"s1"}, {"s2", "s3"}, {"s4"}, {"s5", "s6"}}));
   expectRoomWhole();
 }
 

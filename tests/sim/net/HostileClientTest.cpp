@@ -140,7 +140,10 @@ TEST_F(HostileClient, MalformedAndOversizedPacketsDropOnlyTheirSender) {
   for (int i = 0; i < 3; ++i) truncatedCall.pop_back();
   Buffer bogusSeal{static_cast<std::uint8_t>(MessageType::Sealed)};
   bogusSeal.resize(40, 0xAB);
+  Buffer oldHello;  // protocol 5 took one call per room-sealed packet
+  encode(msg::Hello{kProtocolVersion - 1, "FreeForAll2.2", KeyPair().publicKey(), 0.0}, oldHello);
   const Case cases[] = {
+      {"a hello of an older protocol", false, oldHello},
       {"garbage before any hello", false, garbage},
       {"a call before any hello", false, Buffer(truncatedCall.begin(), truncatedCall.end())},
       {"garbage after the hello", true, garbage},

@@ -92,7 +92,8 @@ class RawPeer final : public TransportHandler {
         roomSealed_.emplace_back(packet.begin(), packet.end());
         Buffer opened;
         if (roomCalls_.open(secure_.deliveryTagKey(), *roomSealed, opened) == RoomCallOpener::Result::Opened) {
-          packets_.push_back(opened);
+          DeliveryReader deliveries(opened);
+          for (Bytes delivery; deliveries.next(delivery);) packets_.emplace_back(delivery.begin(), delivery.end());
         }
         return;
       }

@@ -241,5 +241,44 @@ TEST(Codec, ARoomSealedCountIsAShortestVarint) {
   EXPECT_EQ(std::get<msg::RoomSealed>(decoded).count, 133U);
 }
 
+// A batch's deliveries come back in order, each after a length that takes one byte below
+// 128 bytes and two up to 16 KiB; a batch that is empty, holds an empty delivery, runs past
+// its end or writes a length longer than it needs is malformed.
+TEST(Codec, ABatchHoldsItsDeliveriesInOrderAndRefusesBadLengths) {
+  const std::vector<Buffer> deliveries = {Buffer(1, 0x11), Buffer(127, 0x22), Buffer(128, 0x33), Buffer(3000, 0x44)};
+  Buffer batch;
+  std::size_t expected = 0;
+  for (const Buffer& d : deliveries) {
+    appendDelivery(d, batch);
+    expected += deliveryBytes(d);
+  }
+  EXPECT_EQ(batch.size(), expected);
+  EXPECT_EQ(expected, (1 + 1) + (1 + 127) + (2 + 128) + (2 + 3000));
+  DeliveryReader reader(batch);
+  std::vector<Buffer> back;
+  for (Bytes d; reader.next(d);) back.emplace_back(d.begin(), d.end());
+  EXPECT_TRUE(reader.ok());
+  EXPECT_EQ(back, deliveries);
+
+  struct Bad {
+    const char* what;
+    Buffer bytes;
+  };
+  const std::vector<Bad> bad = {
+      {"no delivery", {}},
+      {"an empty delivery", {0x00}},
+      {"an empty one after a good one", {0x01, 0xAA, 0x00}},
+      {"a length past the end", {0x03, 0xAA, 0xBB}},
+      {"a length cut short", {0x01, 0xAA, 0x80}},
+      {"1 in two bytes", {0x81, 0x00, 0xAA}},
+  };
+  for (const Bad& b : bad) {
+    DeliveryReader r(b.bytes);
+    for (Bytes d; r.next(d);) {
+    }
+    EXPECT_FALSE(r.ok()) << b.what;
+  }
+}
+
 }  // namespace
 }  // namespace net

@@ -33,8 +33,10 @@ struct Room3 {
 
   // What the relay sends for one stamped call, tagged for both members.
   Buffer delivery(std::uint64_t count, ActorId sender, std::string_view name = "sincPoints") {
+    Buffer call;
+    EXPECT_TRUE(encode(msg::CallDelivered{7, name, sender, 1.0, Args{10}}, call));
     Buffer plain;
-    EXPECT_TRUE(encode(msg::CallDelivered{7, name, sender, 1.0, Args{10}}, plain));
+    appendDelivery(call, plain);
     return packet(roomKey, count, plain, {&relayToAlice, &relayToMallory});
   }
   // Sealed under `key`, with a tag under the delivery tag key of each channel given.
@@ -56,8 +58,11 @@ struct Room3 {
     if (!std::holds_alternative<msg::RoomSealed>(m)) return RoomCallOpener::Result::NoTag;
     Buffer plain;
     auto result = aliceOpener.open(alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), plain);
+    DeliveryReader deliveries(plain);
     RelayMessage inner;
-    if (sender != nullptr && result == RoomCallOpener::Result::Opened && decode(plain, inner)) {
+    Bytes first;
+    if (sender != nullptr && result == RoomCallOpener::Result::Opened && deliveries.next(first) &&
+        decode(first, inner)) {
       *sender = std::get<msg::CallDelivered>(inner).sender;
     }
     return result;
@@ -188,18 +193,61 @@ TEST(RoomCipher, CountsStartAgainWithANewKeyAndNothingOldComesBack) {
   EXPECT_EQ(room.aliceOpens(room.delivery(1, Room3::kMallory)), Result::Opened);
 }
 
-// The packet for a course change to four receivers: type, a one-byte count, n, four 8-byte
-// tags and the ciphertext, no longer than the call it carries.
-TEST(RoomCipher, ARoomSealedCallCostsItsCiphertextPlusEightBytesAReceiver) {
+// The packet for course changes to four receivers: type, a one-byte count, n and four 8-byte
+// tags once, then each call with a one-byte length, its ciphertext no longer than the call.
+TEST(RoomCipher, ARoomSealedBatchCostsItsCallsAByteEachPlusEightBytesAReceiver) {
   Room3 room;
-  Buffer plain;
+  Buffer call;
   ASSERT_TRUE(encode(msg::CallDelivered{7, "startShipRotation", Room3::kMallory, 1.0,
                                         Args{Vec3{1, 2, 3}, Quat{0, 0.4F, 0, 0.9F}, Vec3{4, 5, 6}, Vec3{7, 8, 9}}},
-                     plain));
-  Buffer packet = Room3::packet(room.roomKey, 5, plain,
-                                {&room.relayToAlice, &room.relayToMallory, &room.relayToAlice, &room.relayToMallory});
-  EXPECT_EQ(packet.size(), 1 + 1 + 1 + 4 * 8 + plain.size());
-  EXPECT_EQ(room.aliceOpens(packet), Result::Opened);
+                     call));
+  for (std::size_t calls : {1, 2, 12}) {
+    Buffer plain;
+    for (std::size_t i = 0; i < calls; ++i) appendDelivery(call, plain);
+    Buffer packet = Room3::packet(room.roomKey, 5 + calls, plain,
+                                  {&room.relayToAlice, &room.relayToMallory, &room.relayToAlice, &room.relayToMallory});
+    EXPECT_EQ(packet.size(), 1 + 1 + 1 + 4 * 8 + calls * (1 + call.size())) << calls;
+    EXPECT_EQ(room.aliceOpens(packet), Result::Opened) << calls;
+  }
+}
+
+// Several calls in one packet open once, in the order they were put in, and a change to any
+// byte of the packet drops all of them: none is taken.
+TEST(RoomCipher, ABatchOpensWholeInOrderOrNotAtAll) {
+  Room3 room;
+  Buffer plain;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    Buffer call;
+    ASSERT_TRUE(encode(msg::CallDelivered{7, "sincPoints", Room3::kMallory, 1.0, Args{i}}, call));
+    appendDelivery(call, plain);
+  }
+  Buffer good = Room3::packet(room.roomKey, 9, plain, {&room.relayToAlice});
+  for (std::size_t at = 1; at < good.size(); ++at) {
+    Buffer tampered = good;
+    tampered[at] ^= 0x20;
+    RelayMessage m;
+    if (!decode(tampered, m)) continue;  // no longer a packet at all: dropped by the codec
+    Buffer opened;
+    EXPECT_NE(room.aliceOpener.open(room.alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), opened),
+              Result::Opened)
+        << "byte " << at;
+    EXPECT_TRUE(opened.empty());
+  }
+
+  RelayMessage m;
+  ASSERT_TRUE(decode(good, m));
+  Buffer opened;
+  ASSERT_EQ(room.aliceOpener.open(room.alice.deliveryTagKey(), std::get<msg::RoomSealed>(m), opened), Result::Opened);
+  DeliveryReader deliveries(opened);
+  std::vector<std::int32_t> points;
+  for (Bytes delivery; deliveries.next(delivery);) {
+    RelayMessage inner;
+    ASSERT_TRUE(decode(delivery, inner));
+    points.push_back(std::get<std::int32_t>(std::get<msg::CallDelivered>(inner).args[0]));
+  }
+  EXPECT_TRUE(deliveries.ok());
+  EXPECT_EQ(points, (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(room.aliceOpens(good), Result::Replayed) << "the whole batch is one count, taken once";
 }
 
 }  // namespace
