@@ -12,8 +12,6 @@
 
 namespace game {
 
-void BallLongRange::puff(ParticleEfects& fx, engine::Vector3 at) { fx.PlayBallLongRangeSmokeAtPoint(at); }
-
 BallLongRange* BallLongRange::Launch(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
                                      PhotonView* shooter) {
   ParticleEfects* fx = ParticleEfects::Instance();

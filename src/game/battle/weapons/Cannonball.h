@@ -46,14 +46,15 @@ class Cannonball : public engine::Component {
   // Back to the pool: under its holder, switched off (which ends the flight).
   void autoDestruckt();
 
+  // The smoke its trail leaves at the visible ball (see SmokeTrails).
+  enum class Smoke { LongRange, SmallRange };
+  Smoke smoke() const { return smoke_; }
+
   void OnEnable() override;
   void OnDisable() override;
 
-  // One puff of its smoke trail at the visible ball (see SmokeTrails).
-  void puffSmoke(ParticleEfects& fx);
-
  protected:
-  virtual void puff(ParticleEfects& fx, engine::Vector3 at) = 0;
+  explicit Cannonball(Smoke smoke) : smoke_(smoke) {}
   void playFiringSounds();
   // Moves the visible ball from `previous` to `next` (own frame) and casts the segment.
   bool travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit);
@@ -70,7 +71,7 @@ class Cannonball : public engine::Component {
   static void flyGold(engine::Vector3 worldPoint, int amount);
 
  private:
-
+  const Smoke smoke_;
   // Where the last segment ended, in the projectile's frame and in the world, and the
   // projectile's transform version it was worked out with.
   struct StepEnd {
