@@ -18,15 +18,20 @@ void SmokeTrails::remove(const Cannonball& ball) {
 }
 
 void SmokeTrails::puff(const Pass& pass, std::uint64_t fixedStep) const {
-  // One loop for all balls: about a hundred puffs a step, each a view test and an emit.
+  // One loop for all balls (about a hundred puffs a step, each a view test), then each
+  // emitter takes its puffs in one go, in the same order.
+  longRangePuffs_.clear();
+  smallRangePuffs_.clear();
   for (const Trail& trail : trails_) {
     if (trail.since >= fixedStep) continue;
     const engine::Transform* ball = trail.ball->CnnBll.get();
     if (!ball) continue;
     const engine::Vector3 at = ball->position();
     if (pass.camera && !(engine::Vector3::Distance(*pass.camera, at) < pass.viewDistance)) continue;
-    if (engine::ParticleEmitter* emitter = trail.smallRange ? pass.smallRange : pass.longRange) emitter->EmitAt(at, 1);
+    (trail.smallRange ? smallRangePuffs_ : longRangePuffs_).push_back(at);
   }
+  if (pass.longRange) pass.longRange->EmitAt(longRangePuffs_, 1);
+  if (pass.smallRange) pass.smallRange->EmitAt(smallRangePuffs_, 1);
 }
 
 }  // namespace game

@@ -41,6 +41,8 @@ class SmokeTrails {
     bool smallRange;  // which smoke it leaves
   };
   std::vector<Trail> trails_;
+  // The puffs of one pass, per smoke, handed to each emitter at once (kept for their room).
+  mutable std::vector<engine::Vector3> longRangePuffs_, smallRangePuffs_;
 };
 
 }  // namespace game
