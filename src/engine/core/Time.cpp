@@ -4,10 +4,7 @@
 
 namespace engine::Time {
 
-float deltaTime() {
-  const TimeState& t = Device::current().time();
-  return t.inFixedStep ? TimeState::kFixedDeltaTime : t.deltaTime;
-}
+float deltaTime() { return Device::current().time().stepDelta(); }
 float fixedDeltaTime() { return TimeState::kFixedDeltaTime; }
 float time() { return static_cast<float>(Device::current().time().time); }
 double timeAsDouble() { return Device::current().time().time; }

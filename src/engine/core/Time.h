@@ -15,6 +15,9 @@ struct TimeState {
   std::uint64_t frameCount = 0;   // frames begun so far
   std::uint64_t fixedStepCount = 0;
   bool inFixedStep = false;       // inside FixedUpdate / physics callbacks
+
+  // What Time::deltaTime() reads on this device: the frame, or inside the physics step the step.
+  float stepDelta() const { return inFixedStep ? kFixedDeltaTime : deltaTime; }
 };
 
 namespace Time {

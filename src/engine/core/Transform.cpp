@@ -27,7 +27,8 @@ void Transform::markDirty() {
 void Transform::refresh() const {
   if (!dirty_) return;
   if (parent_) {
-    parent_->refreshRotation();
+    // Checked here: a parent that is up to date (a ball's projectile, a ship) is the common case.
+    if (parent_->dirty_ || parent_->rotationStale_) parent_->refreshRotation();
     worldPosition_ = parent_->worldPosition_ + parent_->worldRotation_ * Vector3::Scale(parent_->worldScale_, localPosition_);
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
     rotationStale_ = true;
@@ -41,11 +42,11 @@ void Transform::refresh() const {
 }
 
 void Transform::refreshRotation() const {
-  refresh();
+  if (dirty_) refresh();
   if (!rotationStale_) return;
   // The parent chain has not changed since the position was worked out: a change would have
   // made this transform dirty again.
-  parent_->refreshRotation();
+  if (parent_->dirty_ || parent_->rotationStale_) parent_->refreshRotation();
   worldRotation_ = parent_->worldRotation_ * localRotation_;
   rotationStale_ = false;
 }
@@ -66,7 +67,7 @@ void Transform::setLocalScale(Vector3 s) {
 }
 
 Vector3 Transform::lossyScale() const {
-  refresh();
+  if (dirty_) refresh();
   return worldScale_;
 }
 
@@ -84,12 +85,12 @@ void Transform::SetPositionAndRotation(Vector3 p, Quaternion r) {
 }
 
 Vector3 Transform::TransformPoint(Vector3 local) const {
-  refreshRotation();
+  if (dirty_ || rotationStale_) refreshRotation();
   return worldPosition_ + worldRotation_ * Vector3::Scale(worldScale_, local);
 }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-  refreshRotation();
+  if (dirty_ || rotationStale_) refreshRotation();
   return divideSafe(Quaternion::Inverse(worldRotation_) * (world - worldPosition_), worldScale_);
 }
 

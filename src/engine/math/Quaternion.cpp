@@ -104,8 +104,13 @@ float Quaternion::Angle(Quaternion a, Quaternion b) {
   return d > 1.0f - 1e-6f ? 0.0f : std::acos(d) * 2.0f * Mathf::Rad2Deg;
 }
 
-Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
-  float d = Dot(a, b);
+namespace {
+
+// The spherical interpolation along the shorter way; `theta`: the acos of their dot product
+// once `b` is turned that way (taken only when needed, or given by the caller).
+template <class Theta>
+Quaternion slerpShorter(Quaternion a, Quaternion b, float t, Theta theta) {
+  float d = Quaternion::Dot(a, b);
   if (d < 0.0f) {  // the shorter way round
     b = {-b.x, -b.y, -b.z, -b.w};
     d = -d;
@@ -114,14 +119,25 @@ Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
     Quaternion r{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t, a.w + (b.w - a.w) * t};
     return r.normalized();
   }
-  float theta = std::acos(Mathf::Clamp(d, -1.0f, 1.0f));
-  float s = std::sin(theta);
-  float wa = std::sin((1.0f - t) * theta) / s;
-  float wb = std::sin(t * theta) / s;
+  const float angle = theta(d);
+  float s = std::sin(angle);
+  float wa = std::sin((1.0f - t) * angle) / s;
+  float wb = std::sin(t * angle) / s;
   return Quaternion{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.z * wa + b.z * wb, a.w * wa + b.w * wb}.normalized();
 }
 
+}  // namespace
+
+Quaternion Quaternion::SlerpUnclamped(Quaternion a, Quaternion b, float t) {
+  return slerpShorter(a, b, t, [](float d) { return std::acos(Mathf::Clamp(d, -1.0f, 1.0f)); });
+}
+
 Quaternion Quaternion::Slerp(Quaternion a, Quaternion b, float t) { return SlerpUnclamped(a, b, Mathf::Clamp01(t)); }
+
+Quaternion Quaternion::SlerpKnowingHalfAngle(Quaternion a, Quaternion b, float t, float halfAngle) {
+  // After the turn to the shorter way the dot product is |Dot(a, b)|, clamped the same way.
+  return slerpShorter(a, b, Mathf::Clamp01(t), [halfAngle](float) { return halfAngle; });
+}
 
 Quaternion Quaternion::Lerp(Quaternion a, Quaternion b, float t) {
   t = Mathf::Clamp01(t);

@@ -34,6 +34,10 @@ struct Quaternion {
   static bool ApproxEqual(Quaternion a, Quaternion b) { return Dot(a, b) > 0.999999f; }
   static Quaternion Slerp(Quaternion a, Quaternion b, float t);
   static Quaternion SlerpUnclamped(Quaternion a, Quaternion b, float t);
+  // Slerp(a, b, t) for a caller that has taken `halfAngle` = acos(min(|Dot(a, b)|, 1))
+  // already (the steering rules do, to know how far to turn): the same rotation to the last
+  // bit, without taking it again.
+  static Quaternion SlerpKnowingHalfAngle(Quaternion a, Quaternion b, float t, float halfAngle);
   // Component interpolation along the shorter way, normalised.
   static Quaternion Lerp(Quaternion a, Quaternion b, float t);
   // Turns `from` towards `to` by at most maxDegrees; inside the Angle threshold it snaps to `to`.

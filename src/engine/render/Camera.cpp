@@ -57,19 +57,31 @@ float Camera::tanHalfFov() const {
   return tanHalf_;
 }
 
-Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+Quaternion Camera::toView() const {
   const Transform& t = transform();
-  Vector3 v = Quaternion::Inverse(t.rotation()) * (world - t.position());
+  if (t.version() != toViewVersion_) {
+    toView_ = Quaternion::Inverse(t.rotation());
+    toViewVersion_ = t.version();
+  }
+  return toView_;
+}
+
+Vector3 Camera::viewport(Vector3 world, const ScreenState& screen) const {
+  Vector3 v = toView() * (world - transform().position());
   float tanHalf = tanHalfFov();
   float z = safeDepth(v.z);
-  float ndcX = v.x / (z * tanHalf * aspect());
+  const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
+  float ndcX = v.x / (z * tanHalf * aspect);
   float ndcY = v.y / (z * tanHalf);
   return {(ndcX + 1.0f) * 0.5f, (ndcY + 1.0f) * 0.5f, v.z};
 }
 
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const { return viewport(world, Screen::of(device())); }
+
 Vector3 Camera::WorldToScreenPoint(Vector3 world) const {
-  Vector3 vp = WorldToViewportPoint(world);
-  return {vp.x * static_cast<float>(pixelWidth()), vp.y * static_cast<float>(pixelHeight()), vp.z};
+  const ScreenState& screen = Screen::of(device());
+  Vector3 vp = viewport(world, screen);
+  return {vp.x * static_cast<float>(screen.width), vp.y * static_cast<float>(screen.height), vp.z};
 }
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const {

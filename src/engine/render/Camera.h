@@ -19,6 +19,8 @@
 
 namespace engine {
 
+struct ScreenState;
+
 enum class CameraClearFlags { Skybox, SolidColor, Depth, Nothing };
 
 class Camera final : public Component {
@@ -62,6 +64,12 @@ class Camera final : public Component {
   float tanHalfFov() const;
   mutable float tanFov_ = std::numeric_limits<float>::quiet_NaN();
   mutable float tanHalf_ = 0.0f;
+  // The inverse of the camera's world rotation, kept for the transform version it was taken
+  // at: every name plate projects through the same camera each frame.
+  Quaternion toView() const;
+  mutable Quaternion toView_;
+  mutable std::uint64_t toViewVersion_ = ~std::uint64_t{0};
+  Vector3 viewport(Vector3 world, const ScreenState& screen) const;
 };
 
 // The enabled cameras of a device on active objects, in creation order.

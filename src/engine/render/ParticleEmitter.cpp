@@ -15,17 +15,29 @@ void ParticleEmitter::dropOldRequests() const {
 
 void ParticleEmitter::Emit(int count) { EmitAt(transform().position(), count); }
 
-void ParticleEmitter::EmitAt(Vector3 point, int count) {
-  if (count <= 0) return;
-  dropOldRequests();
+Vector3 ParticleEmitter::up() {
   // Shared emitters rarely turn, and smoke asks for a puff per ball per physics step.
   const Transform& t = transform();
   if (t.version() != upVersion_) {
     up_ = t.up();
     upVersion_ = t.version();
   }
-  requests_.push_back({point, up_, count});
+  return up_;
+}
+
+void ParticleEmitter::EmitAt(Vector3 point, int count) {
+  if (count <= 0) return;
+  dropOldRequests();
+  requests_.push_back({point, up(), count});
   totalEmitted_ += static_cast<std::uint64_t>(count);
+}
+
+void ParticleEmitter::EmitAt(std::span<const Vector3> points, int count) {
+  if (count <= 0 || points.empty()) return;
+  dropOldRequests();
+  const Vector3 direction = up();
+  for (const Vector3& point : points) requests_.push_back({point, direction, count});
+  totalEmitted_ += static_cast<std::uint64_t>(count) * points.size();
 }
 
 const std::vector<EmissionRequest>& ParticleEmitter::requests() const {

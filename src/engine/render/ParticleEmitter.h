@@ -8,6 +8,7 @@
 // that nobody draws holds one frame's worth at most and allocates nothing once warm.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -55,6 +56,9 @@ class ParticleEmitter final : public Component {
   void Emit(int count);
   // `count` particles at a world point, the emitter staying where it is.
   void EmitAt(Vector3 point, int count);
+  // `count` particles at each of the points, in their order: the same requests as one EmitAt
+  // per point (a pass over every ball in flight asks for a puff each).
+  void EmitAt(std::span<const Vector3> points, int count);
 
   // The requests made during the device's current (or just finished) frame.
   const std::vector<EmissionRequest>& requests() const;
@@ -63,6 +67,8 @@ class ParticleEmitter final : public Component {
 
  private:
   void dropOldRequests() const;
+  // The emitter's up now (the cone's axis of a request).
+  Vector3 up();
 
   mutable std::vector<EmissionRequest> requests_;
   mutable std::uint64_t requestFrame_ = 0;

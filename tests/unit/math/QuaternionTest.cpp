@@ -94,6 +94,30 @@ TEST(Quaternion, SlerpAndLerpTakeTheShorterWay) {
   EXPECT_NEAR(Quaternion::Slerp(a, b, 2.0f).eulerAngles().y, 10, 1e-3f);  // clamped
 }
 
+TEST(Quaternion, SlerpGivenItsHalfAngleIsSlerpToTheLastBit) {
+  // The steering rules hand over the half angle they took; every copy of a ship repeats the
+  // turn, so the answer must be Slerp's exactly: wide and near turns (the near ones
+  // interpolate linearly), the longer way round, the dot product's sign of zero, t outside 0..1.
+  struct Case {
+    Quaternion a, b;
+    float t;
+  } cases[] = {
+      {Quaternion::Euler(0, 10, 0), Quaternion::Euler(0, 130, 0), 0.1f},
+      {Quaternion::Euler(0, 350, 0), Quaternion::Euler(0, 10, 0), 0.5f},
+      {Quaternion::Euler(0, 20, 0), Quaternion::Euler(0, 21, 0), 0.3f},
+      {Quaternion::Euler(0, 20, 0), Quaternion{-0.0f, 0.0f, -0.0f, -1.0f} * Quaternion::Euler(0, 200, 0), 0.7f},
+      {Quaternion::identity(), Quaternion{0.0f, 1.0f, 0.0f, 0.0f}, 0.25f},
+      {Quaternion::identity(), Quaternion{0.0f, 1.0f, 0.0f, -0.0f}, 0.25f},
+      {Quaternion::Euler(30, 40, 50), Quaternion::Euler(-20, 190, 5), 1.5f},
+      {Quaternion::Euler(30, 40, 50), Quaternion::Euler(-20, 190, 5), -0.5f},
+  };
+  for (const Case& c : cases) {
+    const float half = std::acos(std::fmin(std::fabs(Quaternion::Dot(c.a, c.b)), 1.0f));
+    EXPECT_EQ(Quaternion::SlerpKnowingHalfAngle(c.a, c.b, c.t, half), Quaternion::Slerp(c.a, c.b, c.t))
+        << c.a << " to " << c.b << " at " << c.t;
+  }
+}
+
 TEST(Quaternion, InverseUndoesARotation) {
   Quaternion q = Quaternion::Euler(12, 34, 56);
   expectNear(Quaternion::Inverse(q) * (q * Vector3{1, 2, 3}), {1, 2, 3});

@@ -116,6 +116,21 @@ TEST_F(CameraTest, ProjectionFollowsAResizeAfterItsFirstUse) {
   EXPECT_EQ(cam.pixelWidth(), 720);
 }
 
+TEST_F(CameraTest, ProjectionFollowsTheCameraTurningAfterItsFirstUse) {
+  // The camera keeps the inverse of its rotation between projections (every plate of a
+  // frame projects through it): a turn of its own or of a parent must still show.
+  expectNear(cam.WorldToScreenPoint({0, 0, 10}), {640, 360, 10}, 0.05f);
+  holder.transform().setRotation(Quaternion::Euler(0, 90, 0));
+  expectNear(cam.WorldToScreenPoint({10, 0, 0}), {640, 360, 10}, 0.05f);
+  EXPECT_LE(cam.WorldToScreenPoint({0, 0, 10}).z, 1e-4f) << "now beside the camera";
+  GameObject& rig = device.scene().CreateGameObject("Rig");
+  holder.transform().SetParent(&rig.transform(), true);
+  expectNear(cam.WorldToScreenPoint({10, 0, 0}), {640, 360, 10}, 0.05f);
+  rig.transform().setRotation(Quaternion::Euler(0, -90, 0));
+  expectNear(cam.WorldToScreenPoint({0, 0, 10}), {640, 360, 10}, 0.05f);
+  expectNear(cam.WorldToViewportPoint({0, 0, 10}), {0.5f, 0.5f, 10}, 1e-4f);
+}
+
 TEST_F(CameraTest, MainIsTheFirstEnabledTaggedCameraOnAnActiveObject) {
   EXPECT_EQ(Camera::main(), &cam);
 

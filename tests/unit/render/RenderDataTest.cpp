@@ -62,4 +62,24 @@ TEST_F(RenderDataTest, AnEmitterKeepsTheRequestsOfTheCurrentFrameOnly) {
   EXPECT_EQ(splash.requests().data(), storage);
 }
 
+TEST_F(RenderDataTest, PointsEmittedTogetherAreTheRequestsOfOneEmitEach) {
+  GameObject& o = device.scene().CreateGameObject("smoke");
+  o.transform().setRotation(Quaternion::Euler(90, 0, 0));
+  auto& smoke = o.AddComponent<ParticleEmitter>();
+  device.step();
+  smoke.EmitAt({9, 9, 9}, 1);  // an older frame's request goes with the first of the new frame
+  device.step();
+  const Vector3 points[] = {{1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+  smoke.EmitAt(points, 2);
+  smoke.EmitAt(std::span<const Vector3>{}, 2);
+  smoke.EmitAt(points, 0);
+  ASSERT_EQ(smoke.requests().size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(smoke.requests()[i].point, points[i]);
+    EXPECT_EQ(smoke.requests()[i].count, 2);
+    EXPECT_EQ(smoke.requests()[i].direction, o.transform().up()) << "the emitter's up, as EmitAt gives";
+  }
+  EXPECT_EQ(smoke.totalEmitted(), 1u + 6u);
+}
+
 }  // namespace

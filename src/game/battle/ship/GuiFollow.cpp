@@ -65,7 +65,7 @@ void GuiFollow::LateUpdate() {
   if (!p || !ParentP) return;
   if (!MainCamera)
     if (engine::Camera* cam = engine::Camera::main(device())) MainCamera = &cam->transform();
-  auto* cam = MainCamera ? MainCamera->gameObject().GetComponent<engine::Camera>() : nullptr;
+  engine::Camera* cam = camera();
   if (!cam) return;
   const engine::Vector3 point = ParentP->position();
   screenPosition = cam->WorldToScreenPoint(point);
@@ -80,6 +80,16 @@ void GuiFollow::LateUpdate() {
   if (uiShipGroup) uiShipGroup->alpha = FadeAt(distanceFromCam);
   guiGraph->setAnchoredPosition(
       {scale.x * (screenPosition.x - offset.x / 2), scale.y * (screenPosition.y - offset.y / 2)});
+}
+
+engine::Camera* GuiFollow::camera() {
+  engine::Transform* on = MainCamera.get();
+  if (!on) return nullptr;
+  if (on != cameraOn_ || !camera_) {
+    camera_ = on->gameObject().GetComponent<engine::Camera>();
+    cameraOn_ = on;
+  }
+  return camera_.get();
 }
 
 void GuiFollow::OnDisable() {

@@ -13,6 +13,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/math/Math.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -49,6 +50,12 @@ class GuiFollow final : public engine::Component {
  private:
   void measureScreen();
   engine::GameObject* plate() const { return guiGraph ? &guiGraph->gameObject() : nullptr; }
+  // The camera on MainCamera's object, found again only when MainCamera changes or the
+  // camera goes.
+  engine::Camera* camera();
+
+  engine::Ref<engine::Camera> camera_;
+  const engine::Transform* cameraOn_ = nullptr;
 };
 
 }  // namespace game

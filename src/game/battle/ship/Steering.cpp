@@ -15,8 +15,9 @@ Quaternion targetRotation(Vector3 from, Vector3 point) {
 Quaternion turnTowards(Quaternion current, Quaternion target, float maxDegrees) {
   float c = std::min(std::fabs(Quaternion::Dot(current, target)), 1.0f);
   if (c > 0.999999f) return target;
-  float angle = 2.0f * std::acos(c) * engine::Mathf::Rad2Deg;
-  return Quaternion::Slerp(current, target, std::min(1.0f, maxDegrees / angle));
+  const float half = std::acos(c);
+  float angle = 2.0f * half * engine::Mathf::Rad2Deg;
+  return Quaternion::SlerpKnowingHalfAngle(current, target, std::min(1.0f, maxDegrees / angle), half);
 }
 
 bool sail(Pose& pose, Vector3 steeringPoint, float speed, float rotationSpeed, float dt) {

@@ -1,5 +1,6 @@
 #include "game/battle/weapons/BallLongRange.h"
 
+#include "engine/core/Device.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
@@ -11,8 +12,6 @@
 #include "game/shared/PhotonView.h"
 
 namespace game {
-
-void BallLongRange::puff(ParticleEfects& fx, engine::Vector3 at) { fx.PlayBallLongRangeSmokeAtPoint(at); }
 
 BallLongRange* BallLongRange::Launch(engine::Vector3 from, engine::Vector3 hitPoint, float distance, int damage,
                                      PhotonView* shooter) {
@@ -52,7 +51,8 @@ bool BallLongRange::flightStep(engine::Component& self) {
     return false;
   }
   f.first = false;
-  f.t += engine::Time::deltaTime();
+  // The ball's own device is the one being stepped: its clock without the look-up.
+  f.t += ball.device().time().stepDelta();
   const engine::Vector3 next = f.arc.at(f.t);
   engine::RaycastHit hit;
   if (ball.travel(f.previous, next, hit) && ball.impact(hit, f.damage)) {

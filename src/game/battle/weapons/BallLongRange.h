@@ -15,6 +15,8 @@ class BallLongRange final : public Cannonball {
   float FlightTime = kFlightTime;  // seconds every long-range shot takes to its aim point
   int rewards = 0;                 // the gold value of the last sea creature this ball hit
 
+  BallLongRange() : Cannonball(Smoke::LongRange) {}
+
   // `delay` is accepted and has no effect on this kind.
   void StartFlight(float speed, float angle, float delay, int damage);
   // A ball from the pool sent from `from` (a muzzle) by `shooter` (null: nobody's) to come
@@ -24,9 +26,6 @@ class BallLongRange final : public Cannonball {
                                PhotonView* shooter);
 
   void OnDisable() override;
-
- protected:
-  void puff(ParticleEfects& fx, engine::Vector3 at) override;
 
  private:
   // The flight under way: one step a frame, the first at once.

@@ -23,7 +23,6 @@ void BallShortRange::OnEnable() {
   }
 }
 
-void BallShortRange::puff(ParticleEfects& fx, engine::Vector3 at) { fx.PlayBallSmallRangeSmokeAtPoint(at); }
 
 void BallShortRange::StartFlight(float angle, float delay, float speed, int damage) {
   StartCoroutine(flight(angle, delay, speed, damage));

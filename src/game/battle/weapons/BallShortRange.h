@@ -13,14 +13,13 @@ class BallShortRange final : public Cannonball {
   // A ship carries this many fires at most.
   static constexpr int kMaxFires = 5;
 
+  BallShortRange() : Cannonball(Smoke::SmallRange) {}
+
   // `delay`: the age of the shot when it arrived on this device, seconds.
   void StartFlight(float angle, float delay, float speed, int damage);
 
   void Awake() override;
   void OnEnable() override;
-
- protected:
-  void puff(ParticleEfects& fx, engine::Vector3 at) override;
 
  private:
   engine::Co flight(float angle, float delay, float speed, int damage);

@@ -28,10 +28,6 @@ void Cannonball::OnDisable() {
   smokeFrom_ = {};
 }
 
-void Cannonball::puffSmoke(ParticleEfects& fx) {
-  if (engine::Transform* ball = CnnBll.get()) puff(fx, ball->position());
-}
-
 void Cannonball::autoDestruckt() {
   if (ParticleEfects* fx = ParticleEfects::Instance(); fx && fx->Pool) transform().SetParent(fx->Pool.get(), true);
   gameObject().SetActive(false);

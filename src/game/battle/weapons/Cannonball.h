@@ -34,9 +34,23 @@ class Cannonball : public engine::Component {
   // A flight ends here at the latest; the ball then waits where it is.
   static constexpr float kMaxFlightTime = 40.0f;
 
-  engine::LayerMask IgnoreRaycast;             // layers the ball passes through
+  // Read by every frame's segment: kept next to what the segment keeps of itself, so a
+  // hundred balls a frame cost as few cache lines as can be.
+  engine::LayerMask IgnoreRaycast;        // layers the ball passes through
+  engine::Ref<engine::Transform> CnnBll;  // the visible ball
+
+ private:
+  // Where the last segment ended, in the projectile's frame and in the world, and the
+  // projectile's transform version it was worked out with.
+  struct StepEnd {
+    std::uint64_t version = ~std::uint64_t{0};
+    engine::Vector3 local, world;
+  };
+  StepEnd stepEnd_;
+  engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
+
+ public:
   engine::Ref<PhotonView> ShootersPhotonView;  // the firing ship's view, set by the relay
-  engine::Ref<engine::Transform> CnnBll;       // the visible ball
   std::string BurningSpot = "BurningSpot";     // the fire left on a hit ship (short-range kind)
   engine::Ref<engine::AudioSource> CloseSound;
   engine::Ref<engine::AudioSource> FarSound;
@@ -46,14 +60,15 @@ class Cannonball : public engine::Component {
   // Back to the pool: under its holder, switched off (which ends the flight).
   void autoDestruckt();
 
+  // The smoke its trail leaves at the visible ball (see SmokeTrails).
+  enum class Smoke { LongRange, SmallRange };
+  Smoke smoke() const { return smoke_; }
+
   void OnEnable() override;
   void OnDisable() override;
 
-  // One puff of its smoke trail at the visible ball (see SmokeTrails).
-  void puffSmoke(ParticleEfects& fx);
-
  protected:
-  virtual void puff(ParticleEfects& fx, engine::Vector3 at) = 0;
+  explicit Cannonball(Smoke smoke) : smoke_(smoke) {}
   void playFiringSounds();
   // Moves the visible ball from `previous` to `next` (own frame) and casts the segment.
   bool travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit);
@@ -70,15 +85,7 @@ class Cannonball : public engine::Component {
   static void flyGold(engine::Vector3 worldPoint, int amount);
 
  private:
-
-  // Where the last segment ended, in the projectile's frame and in the world, and the
-  // projectile's transform version it was worked out with.
-  struct StepEnd {
-    std::uint64_t version = ~std::uint64_t{0};
-    engine::Vector3 local, world;
-  };
-  StepEnd stepEnd_;
-  engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
+  const Smoke smoke_;
   engine::Ref<ParticleEfects> smokeFrom_;    // whose smoke trails it is in while awake
 };
 

@@ -32,12 +32,16 @@ void ParticleEfects::OnEnable() { StartEveryFixedStep(&ParticleEfects::puffTrail
 
 bool ParticleEfects::puffTrails(engine::Component& self) {
   auto& fx = static_cast<ParticleEfects&>(self);
-  // Puffing moves no camera: where it stands is read once for the whole pass.
-  fx.passCamera_.reset();
-  if (fx.mainCameraTransform) fx.passCamera_ = fx.mainCameraTransform->position();
-  fx.inPass_ = true;
-  fx.smokeTrails_.puff(fx, fx.device().time().fixedStepCount);
-  fx.inPass_ = false;
+  engine::Vector3 camera;
+  SmokeTrails::Pass pass;
+  if (fx.mainCameraTransform) {
+    camera = fx.mainCameraTransform->position();
+    pass.camera = &camera;
+  }
+  pass.viewDistance = fx.BallLongRangeSmokeViewDistance;
+  pass.longRange = fx.BallLongRangeSmoke.get();
+  pass.smallRange = fx.BallSmallRangeSmoke.get();
+  fx.smokeTrails_.puff(pass, fx.device().time().fixedStepCount);
   return true;
 }
 
@@ -102,7 +106,6 @@ void ParticleEfects::ReleaseBurningSpot(engine::GameObject& fire) {
 }
 
 bool ParticleEfects::inView(engine::Vector3 point, float viewDistance) const {
-  if (inPass_) return !passCamera_ || engine::Vector3::Distance(*passCamera_, point) < viewDistance;
   if (!mainCameraTransform) return true;
   return engine::Vector3::Distance(mainCameraTransform->position(), point) < viewDistance;
 }

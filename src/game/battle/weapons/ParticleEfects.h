@@ -5,7 +5,6 @@
 // Battle code never makes a projectile or a particle system per shot: it asks for a free
 // projectile here and asks for an effect at a point. Effects far from the camera are
 // skipped, and the splash sound plays at most once every 0.05 s.
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,9 +96,6 @@ class ParticleEfects final : public engine::Component {
 
   SoundPool sounds_;
   SmokeTrails smokeTrails_;
-  // During the smoke pass: the camera's position as the pass began (none without a camera).
-  bool inPass_ = false;
-  std::optional<engine::Vector3> passCamera_;
 };
 
 }  // namespace game

@@ -6,26 +6,43 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/math/Math.h"
+
+namespace engine {
+class ParticleEmitter;
+}
+
 namespace game {
 
 class Cannonball;
-class ParticleEfects;
 
 class SmokeTrails {
  public:
+  // What one pass needs, read once as it begins: puffing moves no camera, turns no emitter
+  // and destroys nothing.
+  struct Pass {
+    const engine::Vector3* camera = nullptr;  // where it stands; none: every puff is in view
+    float viewDistance = 0.0f;                // puffs this far from the camera or farther are skipped
+    engine::ParticleEmitter* longRange = nullptr;   // the long-range balls' (and harpoons') smoke
+    engine::ParticleEmitter* smallRange = nullptr;  // the broadside balls'
+  };
+
   // `fixedStep`: the physics step count when the ball woke.
   void add(Cannonball& ball, std::uint64_t fixedStep);
   void remove(const Cannonball& ball);
   // The puffs of physics step `fixedStep`.
-  void puff(ParticleEfects& fx, std::uint64_t fixedStep) const;
+  void puff(const Pass& pass, std::uint64_t fixedStep) const;
   std::size_t size() const { return trails_.size(); }
 
  private:
   struct Trail {
     Cannonball* ball;
     std::uint64_t since;
+    bool smallRange;  // which smoke it leaves
   };
   std::vector<Trail> trails_;
+  // The puffs of one pass, per smoke, handed to each emitter at once (kept for their room).
+  mutable std::vector<engine::Vector3> longRangePuffs_, smallRangePuffs_;
 };
 
 }  // namespace game
