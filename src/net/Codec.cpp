@@ -19,6 +19,11 @@ void writeVarint(Writer& w, std::uint64_t v) {
   for (; v >= 0x80; v >>= 7) w.u8(static_cast<std::uint8_t>(v | 0x80));
   w.u8(static_cast<std::uint8_t>(v));
 }
+std::size_t varintBytes(std::uint64_t v) {
+  std::size_t n = 1;
+  for (; v >= 0x80; v >>= 7) ++n;
+  return n;
+}
 std::uint64_t readVarint(Reader& r) {
   std::uint64_t v = 0;
   for (unsigned shift = 0; shift < 64; shift += 7) {
@@ -492,11 +497,7 @@ void appendDelivery(Bytes message, Buffer& batch) {
   w.bytes(message);
 }
 
-std::size_t deliveryBytes(Bytes message) {
-  std::size_t n = 1;
-  for (std::size_t v = message.size(); v >= 0x80; v >>= 7) ++n;
-  return n + message.size();
-}
+std::size_t deliveryBytes(Bytes message) { return varintBytes(message.size()) + message.size(); }
 
 bool DeliveryReader::next(Bytes& delivery) {
   if (!ok_) return false;

@@ -19,6 +19,8 @@ float safeDepth(float z) {
   return z < 0 ? -kTiny : kTiny;
 }
 
+float aspectOf(const ScreenState& s) { return static_cast<float>(s.width) / static_cast<float>(s.height); }
+
 }  // namespace
 
 Camera* Camera::main() { return main(Device::current()); }
@@ -44,10 +46,7 @@ void Camera::OnDisable() {
 int Camera::pixelWidth() const { return Screen::of(device()).width; }
 int Camera::pixelHeight() const { return Screen::of(device()).height; }
 
-float Camera::aspect() const {
-  const ScreenState& s = Screen::of(device());
-  return static_cast<float>(s.width) / static_cast<float>(s.height);
-}
+float Camera::aspect() const { return aspectOf(Screen::of(device())); }
 
 float Camera::tanHalfFov() const {
   if (fieldOfView != tanFov_) {
@@ -70,8 +69,7 @@ Vector3 Camera::viewport(Vector3 world, const ScreenState& screen) const {
   Vector3 v = toView() * (world - transform().position());
   float tanHalf = tanHalfFov();
   float z = safeDepth(v.z);
-  const float aspect = static_cast<float>(screen.width) / static_cast<float>(screen.height);
-  float ndcX = v.x / (z * tanHalf * aspect);
+  float ndcX = v.x / (z * tanHalf * aspectOf(screen));
   float ndcY = v.y / (z * tanHalf);
   return {(ndcX + 1.0f) * 0.5f, (ndcY + 1.0f) * 0.5f, v.z};
 }

@@ -23,7 +23,6 @@ void BallShortRange::OnEnable() {
   }
 }
 
-
 void BallShortRange::StartFlight(float angle, float delay, float speed, int damage) {
   StartCoroutine(flight(angle, delay, speed, damage));
   playFiringSounds();
