@@ -451,10 +451,11 @@ void BulletWorld::dropDestroyed() {
     if (!live(*bodies_[i]->rigidbody)) remove(*bodies_[i]->rigidbody);
 }
 
-void BulletWorld::sync() {
+void BulletWorld::syncNow() {
   const std::uint64_t destroyMarks = Scene::destroyMarks();
-  if (!entriesChanged_ && moves_ == movesSynced_ && destroyMarks == destroyMarksSynced_) return;
-  dropDestroyed();
+  // Only a mark for destruction, or a collider or body that came since, can leave a doomed one
+  // in the world.
+  if (entriesChanged_ || destroyMarks != destroyMarksSynced_) dropDestroyed();
   for (auto& p : colliders_) {
     ColliderEntry& e = *p;
     const Transform& t = e.collider->transform();
