@@ -175,6 +175,7 @@ class BulletWorld {
   std::uint64_t moves_ = 0;  // bumped by every move of a watched transform
   std::uint64_t movesSynced_ = ~std::uint64_t{0};
   std::uint64_t destroyMarksSynced_ = ~std::uint64_t{0};
+  std::uint64_t reparentsSynced_ = ~std::uint64_t{0};
 
   std::vector<Touch> touches_;    // this step's, sorted by pair
   std::vector<Touch> entering_;   // this step's new pairs, in the order they are delivered
