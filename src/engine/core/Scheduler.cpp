@@ -156,7 +156,13 @@ void Scheduler::resumeFrame() {
       }
       default: break;
     }
-    if (due && !entries_[i].dead) resume(i);
+    if (!due || entries_[i].dead) continue;
+    // Most of a frame's sequences are steps (the balls' flights): called from here, without
+    // the way through resume().
+    if (entries_[i].step)
+      runStep(i);
+    else
+      resume(i);
   }
 }
 
