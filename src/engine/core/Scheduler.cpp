@@ -27,6 +27,7 @@ CoroutineId Scheduler::start(Component& owner, SequenceStep step, WaitKind every
   std::uint64_t id = nextId_++;
   entries_.push_back({{}, step, &owner, id, false, every});
   ++owner.sequences_;
+  if (every == WaitKind::FixedStep) fixedStepEnd_ = entries_.size();
   if (now)
     runStep(entries_.size() - 1);
   else
@@ -70,6 +71,7 @@ void Scheduler::resume(std::size_t i) {
   }
   const auto& p = h.promise();
   e.wait = p.wait;
+  if (e.wait == WaitKind::FixedStep) fixedStepEnd_ = std::max(fixedStepEnd_, i + 1);
   e.wakeFrame = p.wakeFrame;
   e.wakeTime = p.wakeTime;
   e.wakeFixedStep = p.wakeFixedStep;
@@ -90,7 +92,10 @@ void Scheduler::stopAll(const Component& owner) {
   // Objects going to sleep ask for this for every component they have; most run nothing.
   if (owner.sequences_ == 0) return;
   for (Entry& e : entries_)
-    if (e.owner == &owner && !e.dead) kill(e);
+    if (e.owner == &owner && !e.dead) {
+      kill(e);
+      if (owner.sequences_ == 0) return;  // that was its last
+    }
 }
 
 void Scheduler::dropOwner(const Component& owner) {
@@ -151,12 +156,18 @@ void Scheduler::resumeFrame() {
       }
       default: break;
     }
-    if (due && !entries_[i].dead) resume(i);
+    if (!due || entries_[i].dead) continue;
+    // Most of a frame's sequences are steps (the balls' flights): called from here, without
+    // the way through resume().
+    if (entries_[i].step)
+      runStep(i);
+    else
+      resume(i);
   }
 }
 
 void Scheduler::resumeFixedStep() {
-  const std::size_t n = entries_.size();
+  const std::size_t n = std::min(entries_.size(), fixedStepEnd_);
   for (std::size_t i = 0; i < n; ++i) {
     const Entry& e = entries_[i];
     if (!e.dead && e.wait == WaitKind::FixedStep && e.wakeFixedStep <= time_.fixedStepCount) resume(i);
@@ -166,11 +177,17 @@ void Scheduler::resumeFixedStep() {
 void Scheduler::collect() {
   if (!needsCollect_) return;
   needsCollect_ = false;
-  std::erase_if(entries_, [](Entry& e) {
+  // The pass over the physics step's waiters ends where its last waiter now stands.
+  const Entry* const fixedEnd = entries_.data() + fixedStepEnd_;
+  std::size_t goneBefore = 0;
+  std::erase_if(entries_, [&](Entry& e) {
     if (!e.dead) return false;
+    if (&e < fixedEnd) ++goneBefore;
     if (e.handle) e.handle.destroy();
     return true;
   });
+  fixedStepEnd_ -= goneBefore;
+  while (fixedStepEnd_ > 0 && entries_[fixedStepEnd_ - 1].wait != WaitKind::FixedStep) --fixedStepEnd_;
 }
 
 }  // namespace engine

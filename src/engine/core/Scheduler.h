@@ -70,6 +70,9 @@ class Scheduler {
   std::vector<Entry> entries_;
   std::vector<Call> calls_;
   std::uint64_t nextId_ = 1;
+  // No entry from here on waits for a physics step: the step's pass stops here. Raised when an
+  // entry starts to wait for one, brought down again when finished entries are cleared.
+  std::size_t fixedStepEnd_ = 0;
   bool needsCollect_ = false;
 };
 

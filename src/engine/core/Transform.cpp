@@ -8,6 +8,8 @@
 namespace engine {
 namespace {
 
+thread_local std::uint64_t reparentCount = 0;
+
 Vector3 divideSafe(Vector3 a, Vector3 b) {
   auto d = [](float x, float y) { return y != 0.0f ? x / y : 0.0f; };
   return {d(a.x, b.x), d(a.y, b.y), d(a.z, b.z)};
@@ -113,7 +115,10 @@ void Transform::LookAt(Vector3 worldPoint, Vector3 up) {
   setRotation(Quaternion::LookRotation(d, up));
 }
 
+std::uint64_t Transform::reparents() { return reparentCount; }
+
 void Transform::attach(Transform* newParent) {
+  ++reparentCount;
   Scene& scene = gameObject_->scene();
   if (parent_) {
     auto& sib = parent_->children_;

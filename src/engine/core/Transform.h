@@ -32,6 +32,9 @@ class Transform {
   // watches its colliders' transforms this way, so a query when nothing moved costs nothing.
   void setMoveCounter(std::uint64_t* counter) { moveCounter_ = counter; }
   std::uint64_t* moveCounter() const { return moveCounter_; }
+  // Counts the changes of parent of all transforms on this thread: until it changes, whatever
+  // stood below an object still does.
+  static std::uint64_t reparents();
 
   Vector3 localPosition() const { return localPosition_; }
   void setLocalPosition(Vector3 p);

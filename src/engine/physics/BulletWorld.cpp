@@ -451,10 +451,15 @@ void BulletWorld::dropDestroyed() {
     if (!live(*bodies_[i]->rigidbody)) remove(*bodies_[i]->rigidbody);
 }
 
-void BulletWorld::sync() {
+void BulletWorld::syncNow() {
   const std::uint64_t destroyMarks = Scene::destroyMarks();
-  if (!entriesChanged_ && moves_ == movesSynced_ && destroyMarks == destroyMarksSynced_) return;
-  dropDestroyed();
+  // Only a mark for destruction, or a collider or body that came since, can leave a doomed one
+  // in the world.
+  if (entriesChanged_ || destroyMarks != destroyMarksSynced_) dropDestroyed();
+  // A collider can find itself on another body only after a body came, went or switched, or
+  // some transform changed its parent.
+  const std::uint64_t reparents = Transform::reparents();
+  const bool bodiesMayDiffer = structureDirty_ || reparents != reparentsSynced_;
   for (auto& p : colliders_) {
     ColliderEntry& e = *p;
     const Transform& t = e.collider->transform();
@@ -462,9 +467,15 @@ void BulletWorld::sync() {
     e.poseDirty = true;
     if (e.needsRebuild) continue;
     // Moved: it may also have been re-parented onto another body, or rescaled.
-    BodyEntry* body = findBody(*e.collider);
-    const bool child = isDynamic(body) && !e.trigger && e.shape;
-    if (body != e.body || child != e.isChild || !Vector3::ApproxEqual(t.lossyScale(), e.scale)) e.needsRebuild = true;
+    if (bodiesMayDiffer) {
+      BodyEntry* body = findBody(*e.collider);
+      const bool child = isDynamic(body) && !e.trigger && e.shape;
+      if (body != e.body || child != e.isChild) {
+        e.needsRebuild = true;
+        continue;
+      }
+    }
+    if (!Vector3::ApproxEqual(t.lossyScale(), e.scale)) e.needsRebuild = true;
   }
   structureDirty_ = false;
   for (auto& e : colliders_)
@@ -489,6 +500,7 @@ void BulletWorld::sync() {
   entriesChanged_ = false;
   movesSynced_ = moves_;
   destroyMarksSynced_ = destroyMarks;
+  reparentsSynced_ = reparents;
 }
 
 // ---- stepping -------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 #include <BulletCollision/NarrowPhaseCollision/btRaycastCallback.h>
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/Scene.h"
 #include "engine/math/Quaternion.h"
 #include "engine/math/Vector3.h"
 #include "engine/math/Bounds.h"
@@ -97,7 +98,10 @@ class BulletWorld {
   // Mass, drag or gravity of a built body.
   void bodyChanged(Rigidbody& b);
 
-  void sync();
+  // Inline, as every cast asks: most find nothing changed, moved or marked for destruction.
+  void sync() {
+    if (entriesChanged_ || moves_ != movesSynced_ || Scene::destroyMarks() != destroyMarksSynced_) syncNow();
+  }
   void step(float dt);
   bool raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& hit);
   Bounds bounds(const Collider& c);
@@ -145,6 +149,7 @@ class BulletWorld {
   void detach(ColliderEntry& e);
   void teardownBody(BodyEntry& b);
   void updatePose(ColliderEntry& e);
+  void syncNow();
   void dropDestroyed();
   void writeBack();
   void collectTouches();
@@ -170,6 +175,7 @@ class BulletWorld {
   std::uint64_t moves_ = 0;  // bumped by every move of a watched transform
   std::uint64_t movesSynced_ = ~std::uint64_t{0};
   std::uint64_t destroyMarksSynced_ = ~std::uint64_t{0};
+  std::uint64_t reparentsSynced_ = ~std::uint64_t{0};
 
   std::vector<Touch> touches_;    // this step's, sorted by pair
   std::vector<Touch> entering_;   // this step's new pairs, in the order they are delivered

@@ -1,6 +1,7 @@
 // Timed sequences and scheduled named calls on a headless device at 60 frames a second.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -227,4 +228,79 @@ TEST_F(TimedSequenceTest, StepSequencesRunLikeTheirOneWaitLoops) {
   frames(1);
   EXPECT_EQ(device.scheduler().runningCount(), 0u);
   order = nullptr;
+}
+
+// Every physics step runs each sequence waiting for it, in the order they started, wherever it
+// stands among the frame sequences and as the ones around it finish or stop. The log has a
+// '|' at the start of every step.
+TEST_F(TimedSequenceTest, PhysicsStepsFindTheirWaitersAsOthersComeAndGo) {
+  static std::string* log = nullptr;
+  std::string ran;
+  log = &ran;
+  auto physics = [](char name) -> Co {
+    for (;;) {
+      co_await waitFixedStep();
+      log->push_back(name);
+    }
+  };
+  auto framesThenPhysics = [](char name, int n) -> Co {
+    for (int i = 0; i < n; ++i) co_await nextFrame();
+    for (;;) {
+      co_await waitFixedStep();
+      log->push_back(name);
+    }
+  };
+  auto framesOnly = [](int n) -> Co {
+    for (int i = 0; n < 0 || i < n; ++i) co_await nextFrame();
+  };
+  // The steps of the log since `from`, each as the names that ran in it.
+  auto stepsSince = [&](std::size_t from) {
+    std::vector<std::string> steps;
+    for (std::size_t i = from; i < ran.size(); ++i)
+      if (ran[i] == '|')
+        steps.emplace_back();
+      else if (!steps.empty())
+        steps.back().push_back(ran[i]);
+    return steps;
+  };
+  GameObject& otherObject = device.scene().CreateGameObject("other");
+  Seq& other = otherObject.AddComponent<Seq>();
+
+  seq.StartEveryFixedStep(+[](Component&) {
+    log->push_back('|');
+    return true;
+  });
+  seq.StartCoroutine(framesOnly(2));  // finish before the waiters behind them
+  seq.StartCoroutine(framesOnly(3));
+  seq.StartCoroutine(physics('a'));
+  seq.StartCoroutine(framesOnly(-1));
+  CoroutineId b = seq.StartEveryFixedStep(+[](Component&) {
+    log->push_back('b');
+    return true;
+  });
+  other.StartCoroutine(framesThenPhysics('c', 5));  // waits for physics steps from its sixth frame
+  seq.StartCoroutine(framesOnly(4));
+  frames(30);
+  std::vector<std::string> steps = stepsSince(0);
+  ASSERT_EQ(steps.size(), 25u);
+  for (std::size_t i = 0; i < steps.size(); ++i) EXPECT_EQ(steps[i], i < 4 ? "ab" : "abc") << "step " << i;
+
+  seq.StopCoroutine(b);
+  other.StartCoroutine(physics('d'));
+  std::size_t mark = ran.size();
+  frames(30);
+  steps = stepsSince(mark);
+  ASSERT_EQ(steps.size(), 25u);
+  for (const std::string& s : steps) EXPECT_EQ(s, "acd");
+
+  // Both of the other object's sequences, the last waiters of all, stop with it.
+  otherObject.SetActive(false);
+  EXPECT_EQ(device.scheduler().runningCount(other), 0u);
+  seq.StartCoroutine(physics('e'));
+  mark = ran.size();
+  frames(12);
+  steps = stepsSince(mark);
+  ASSERT_EQ(steps.size(), 10u);
+  for (const std::string& s : steps) EXPECT_EQ(s, "ae");
+  log = nullptr;
 }

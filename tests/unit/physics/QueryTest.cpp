@@ -208,3 +208,33 @@ TEST_F(QueryTest, EveryChangeBetweenTwoCastsIsSeenByTheSecond) {
     device.step();
   }
 }
+
+// A collider that comes to stand under a body, by its own change of parent or by one further
+// up, belongs to that body at the very next cast; and leaves it the same way.
+TEST_F(QueryTest, ACastSeesTheBodyAColliderCameUnderByAChangeOfParent) {
+  GameObject& raft = scene.CreateGameObject("raft");
+  raft.transform().setPosition({0, -50, 0});
+  Rigidbody& raftBody = raft.AddComponent<Rigidbody>();
+  raftBody.setIsKinematic(true);
+  GameObject& holder = scene.CreateGameObject("holder");
+  GameObject& crate = holder.CreateChild("crate");
+  crate.transform().setLocalPosition({0, 5, 0});
+  crate.AddComponent<BoxCollider>(Vector3{2, 2, 2});
+  auto bodyHit = [] {
+    RaycastHit hit;
+    EXPECT_TRUE(Physics::Linecast({0, 20, 0}, {0, -20, 0}, LayerMask::DefaultRaycastLayers(), hit));
+    EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f) << "it stays where it was";
+    return hit.rigidbody;
+  };
+  EXPECT_EQ(bodyHit(), nullptr);
+  EXPECT_EQ(bodyHit(), nullptr);
+
+  holder.transform().SetParent(&raft.transform(), true);
+  EXPECT_EQ(bodyHit(), &raftBody) << "its holder went under the raft";
+  holder.transform().SetParent(nullptr, true);
+  EXPECT_EQ(bodyHit(), nullptr) << "and came out again";
+  crate.transform().SetParent(&raft.transform(), true);
+  EXPECT_EQ(bodyHit(), &raftBody) << "it went under the raft itself";
+  crate.transform().SetParent(&holder.transform(), true);
+  EXPECT_EQ(bodyHit(), nullptr);
+}
