@@ -56,10 +56,14 @@ void Scheduler::runStep(std::size_t i) {
 }
 
 void Scheduler::resume(std::size_t i) {
-  if (entries_[i].step) {
+  // Most of a frame's sequences are steps (the balls' flights): they go straight to their step.
+  if (entries_[i].step)
     runStep(i);
-    return;
-  }
+  else
+    resumeCoroutine(i);
+}
+
+void Scheduler::resumeCoroutine(std::size_t i) {
   // The entry vector may grow while the sequence runs; copy the handle first.
   Co::Handle h = entries_[i].handle;
   h.resume();
@@ -156,13 +160,7 @@ void Scheduler::resumeFrame() {
       }
       default: break;
     }
-    if (!due || entries_[i].dead) continue;
-    // Most of a frame's sequences are steps (the balls' flights): called from here, without
-    // the way through resume().
-    if (entries_[i].step)
-      runStep(i);
-    else
-      resume(i);
+    if (due && !entries_[i].dead) resume(i);
   }
 }
 

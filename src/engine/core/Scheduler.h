@@ -62,6 +62,7 @@ class Scheduler {
     bool dead;
   };
   void resume(std::size_t i);
+  void resumeCoroutine(std::size_t i);
   void runStep(std::size_t i);
   void waitNext(Entry& e) const;
   void kill(Entry& e);
