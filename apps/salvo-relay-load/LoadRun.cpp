@@ -159,8 +159,9 @@ class Run {
         player.client = std::make_unique<net::Client>(clock_, net::ClientOptions{log_, {}, {}, net::ReconnectPolicy{}});
         player.room = r;
         std::uint32_t index = static_cast<std::uint32_t>(players_.size());
-        auto dial = [this, index]() -> std::unique_ptr<net::Transport> {
-          auto transport = net::EnetTransport::dial(options_.server);
+        auto dial = [this, index](std::uint16_t port) -> std::unique_ptr<net::Transport> {
+          auto transport =
+              net::EnetTransport::dial(port == 0 ? options_.server : net::withPort(options_.server, port));
           if (transport == nullptr) return nullptr;
           epoll_event watch{};
           watch.events = EPOLLIN;
@@ -190,20 +191,17 @@ class Run {
   }
 
   bool fillRooms() {
-    for (Player& p : players_) {
-      if (&p == &firstOf(p.room)) p.client->createRoom(net::RoomOptions{options_.players, true, true, true});
-    }
-    if (!waitUntil([this] {
-          for (int r = 0; r < options_.rooms; ++r) {
-            if (!firstOf(r).client->inRoom()) return false;
-          }
-          return true;
-        })) {
+    std::vector<Player*> creators;
+    std::vector<Player*> joiners;
+    for (Player& p : players_) (&p == &firstOf(p.room) ? creators : joiners).push_back(&p);
+    const net::RoomOptions room{options_.players, true, true, true};
+    if (!enterInBatches(creators, [&](Player& p) { p.client->createRoom(room); })) {
       fail("rooms were not created in time");
       return false;
     }
-    for (Player& p : players_) {
-      if (&p != &firstOf(p.room)) p.client->joinRandomRoom();
+    if (!enterInBatches(joiners, [](Player& p) { p.client->joinRandomRoom(); })) {
+      fail("not every player got into its room in time");
+      return false;
     }
     if (!waitUntil([this] {
           return std::all_of(players_.begin(), players_.end(), [this](const Player& p) {
@@ -212,6 +210,27 @@ class Run {
         })) {
       fail("rooms did not fill in time");
       return false;
+    }
+    return true;
+  }
+
+  // A batch at a time, as for the connections: a relay on several hosts sends a player to
+  // its room's host, and that is a new connection. One that hears "join failed" (its room
+  // was full for a moment on its way) tries again.
+  bool enterInBatches(const std::vector<Player*>& who, const std::function<void(Player&)>& enter) {
+    for (std::size_t first = 0; first < who.size(); first += kConnectBatch) {
+      const std::size_t end = std::min(who.size(), first + kConnectBatch);
+      for (std::size_t i = first; i < end; ++i) enter(*who[i]);
+      if (!waitUntil([&] {
+            bool all = true;
+            for (std::size_t i = first; i < end; ++i) {
+              if (who[i]->client->inLobby()) enter(*who[i]);
+              all = all && who[i]->client->inRoom();
+            }
+            return all;
+          })) {
+        return false;
+      }
     }
     return true;
   }

@@ -2,13 +2,15 @@
 
 #include "net/Clock.h"
 #include "net/EnetTransport.h"
-#include "net/Relay.h"
+#include "net/RelayHosts.h"
 #include "net/Types.h"
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -36,7 +38,12 @@ int main(int argc, char** argv) {
   std::size_t maxPlayers = 1000;
   std::string logLevel = "info";
   double healthSeconds = 0.0;
+  std::size_t hosts = net::defaultRelayHosts();
   app.add_option("--port", port, "UDP port to listen on; 0 picks a free one")->capture_default_str();
+  app.add_option("--hosts", hosts,
+                 "loops that share the rooms, each on a core of its own and on the next UDP port after --port")
+      ->check(CLI::Range(1, 16))
+      ->capture_default_str();
   app.add_option("--bind", bind, "address to listen on (default: every address)");
   app.add_option("--max-players", maxPlayers, "players the relay holds at once; one more hears \"server full\"")
       ->check(CLI::Range(1, 4000))
@@ -78,14 +85,6 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  // A few connections beyond the limit, so that one more player can still be told it is full.
-  std::unique_ptr<net::EnetTransport> transport = net::EnetTransport::listen(bind, port, maxPlayers + 64);
-  if (transport == nullptr) {
-    log->error("cannot listen on UDP port {}{}{}", port, bind.empty() ? "" : " of ", bind);
-    return 1;
-  }
-  std::uint16_t boundPort = transport->port();
-
   std::string keyError;
   std::shared_ptr<net::RelayIdentity> identity = net::RelayIdentity::loadOrCreate(keyFile, keyError);
   if (identity == nullptr) {
@@ -98,23 +97,31 @@ int main(int argc, char** argv) {
   options.maxPlayers = maxPlayers;
   options.healthSeconds = healthSeconds;
   options.log = log;
-  net::Relay relay(std::move(transport), clock, options);
+  std::string listenError;
+  std::unique_ptr<net::RelayHosts> relay =
+      net::RelayHosts::listen(net::RelayHostsOptions{bind, port, hosts, options}, clock, listenError);
+  if (relay == nullptr) {
+    log->error("{}", listenError);
+    return 1;
+  }
 
   // One line on stdout for scripts and tests that started the relay on port 0.
-  std::printf("salvo-relay listening on port %u\n", static_cast<unsigned>(boundPort));
+  std::printf("salvo-relay listening on port %u\n", static_cast<unsigned>(relay->port()));
   std::fflush(stdout);
-  log->info("listening on UDP port {} for up to {} players", boundPort, maxPlayers);
+  if (hosts == 1) {
+    log->info("listening on UDP port {} for up to {} players", relay->port(), maxPlayers);
+  } else {
+    log->info("listening on UDP port {} for up to {} players; rooms on {} hosts, ports {}", relay->port(), maxPlayers,
+              hosts, fmt::join(relay->ports(), ", "));
+  }
   log->info("identity key {} (from {}): clients may pin it as network.relay_key", net::toHex(identity->publicKey()),
             keyFile);
 
-  std::thread signals([&relay, &stopSignals, &log] {
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    log->info("signal {}: stopping", signal);
-    relay.stop();
-  });
-  relay.run();
-  signals.join();
+  relay->start();
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  log->info("signal {}: stopping", signal);
+  relay->stop();
   log->info("stopped");
   return 0;
 }

@@ -43,7 +43,8 @@ bool Client::connect(std::string_view address, std::string_view appVersion) {
   }
   // The first attempt uses the connection made here; later ones dial again.
   auto first = std::make_shared<std::unique_ptr<Transport>>(std::move(transport));
-  bool started = connect(Dialer([first, where = std::string(address)]() -> std::unique_ptr<Transport> {
+  bool started = connect(Dialer([first, where = std::string(address)](std::uint16_t port) -> std::unique_ptr<Transport> {
+                           if (port != 0) return EnetTransport::dial(withPort(where, port));
                            if (*first) return std::move(*first);
                            return EnetTransport::dial(where);
                          }),
@@ -55,7 +56,8 @@ bool Client::connect(std::string_view address, std::string_view appVersion) {
 bool Client::connect(std::unique_ptr<Transport> transport, std::string_view appVersion) {
   if (transport == nullptr) return connect(Dialer{}, appVersion);
   auto once = std::make_shared<std::unique_ptr<Transport>>(std::move(transport));
-  return connect(Dialer([once] { return std::move(*once); }), appVersion);
+  // One connection: nothing to follow a relay's redirect with.
+  return connect(Dialer([once](std::uint16_t port) { return port == 0 ? std::move(*once) : nullptr; }), appVersion);
 }
 
 bool Client::connect(Dialer dial, std::string_view appVersion) {
@@ -77,7 +79,7 @@ bool Client::connect(Dialer dial, std::string_view appVersion) {
 
 void Client::startAttempt() {
   redialAt_.reset();
-  transport_ = dial_();
+  transport_ = dial_(redirect_ ? redirect_->port : 0);
   if (transport_ == nullptr) return attemptFailed();
   mode_ = Mode::Online;
   stage_ = Stage::Connecting;
@@ -99,6 +101,7 @@ void Client::attemptFailed(bool refused) {
   }
   dial_ = nullptr;
   rejoinRoom_ = 0;
+  redirect_.reset();
   if (welcomedOnce_) {
     log_->warn("the connection to the relay could not be got back");
     pending_.emplace_back(event::ConnectionLost{});
@@ -158,6 +161,9 @@ void Client::disconnect() {
   welcomedOnce_ = false;
   rejoinRoom_ = 0;
   rejoining_ = false;
+  redirect_.reset();
+  leavingForRedirect_ = false;
+  identity_.reset();
   address_.clear();
 }
 
@@ -173,7 +179,7 @@ void Client::reset() {
 }
 
 bool Client::isConnected() const {
-  return mode_ == Mode::Offline || (mode_ == Mode::Online && stage_ >= Stage::Lobby && !closing_);
+  return mode_ == Mode::Offline || (mode_ == Mode::Online && (stage_ >= Stage::Lobby || redirect_) && !closing_);
 }
 
 // ---- matchmaking ----
@@ -294,6 +300,8 @@ const std::vector<Event>& Client::poll() {
     if (closing_) {
       transport_.reset();
       reset();
+    } else if (leavingForRedirect_) {
+      followRedirect();
     } else {
       sendPingIfDue();
       transport_->flush();
@@ -343,7 +351,18 @@ void Client::onConnect(PeerId) {
   attemptDeadline_ = std::max(attemptDeadline_, schedule_.attemptDeadline(now));
   keys_ = std::make_unique<KeyPair>();
   stage_ = Stage::Hello;
-  send(msg::Hello{kProtocolVersion, appVersion_, keys_->publicKey(), clock_.now()});
+  std::optional<Ticket> ticket;
+  if (redirect_) ticket = redirect_->ticket;
+  send(msg::Hello{kProtocolVersion, appVersion_, keys_->publicKey(), clock_.now(), ticket});
+}
+
+void Client::followRedirect() {
+  leavingForRedirect_ = false;
+  transport_->flush();  // the old host hears the goodbye
+  transport_.reset();
+  keys_.reset();
+  schedule_.begin(clock_.now(), true);
+  startAttempt();
 }
 
 }  // namespace net

@@ -60,8 +60,10 @@ struct ClientOptions {
   std::optional<ReconnectPolicy> reconnect;
 };
 
-// Makes a fresh connection to the relay for each attempt; null when it cannot.
-using Dialer = std::function<std::unique_ptr<Transport>()>;
+// Makes a fresh connection to the relay for each attempt; null when it cannot. Port 0 is the
+// relay as connect() was given it; another is the same host on that port: the relay's host
+// of the room the client asked for, as the relay said (msg::Redirect).
+using Dialer = std::function<std::unique_ptr<Transport>(std::uint16_t port)>;
 
 class Client final : private TransportHandler {
  public:
@@ -81,7 +83,7 @@ class Client final : private TransportHandler {
   void startOffline();
   // Leaves quietly: no event follows.
   void disconnect();
-  bool isConnected() const;  // past the relay's welcome, or offline
+  bool isConnected() const;  // past the relay's welcome (on its way to a room's host too), or offline
   bool isOffline() const { return mode_ == Mode::Offline; }
   bool inLobby() const { return stage_ == Stage::Lobby; }
   bool inRoom() const { return stage_ == Stage::Room; }
@@ -153,6 +155,9 @@ class Client final : private TransportHandler {
   void handle(const msg::Sealed& m);
   void handle(const msg::RoomKey& m);
   void handle(const msg::RoomSealed& m);
+  void handle(const msg::Redirect& m);
+  // After the service that brought the Redirect: off to the room's host.
+  void followRedirect();
 
   template <class Message>
   bool send(const Message& message);
@@ -197,6 +202,12 @@ class Client final : private TransportHandler {
   int refusals_ = 0;           // attempts in a row that the relay's host refused outright
   RoomId rejoinRoom_ = 0;      // the room to go back to after the welcome
   bool rejoining_ = false;
+
+  // A room on another host of the relay: where, with the ticket for the hello there, and
+  // the identity that host must prove (the one the relay proved first).
+  std::optional<msg::Redirect> redirect_;
+  bool leavingForRedirect_ = false;  // the Redirect came in this service
+  std::optional<PublicKey> identity_;
 
   ClientRoom room_;
   CallNames names_;

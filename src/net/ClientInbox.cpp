@@ -19,7 +19,7 @@ void Client::fail(E event, std::string_view why) {
 }
 
 void Client::onDisconnect(PeerId) {
-  if (closing_) return;
+  if (closing_ || leavingForRedirect_) return;
   bool established = stage_ >= Stage::Lobby;
   closing_ = true;
   if (established) {
@@ -30,7 +30,7 @@ void Client::onDisconnect(PeerId) {
 }
 
 void Client::onReceive(PeerId, Bytes packet) {
-  if (closing_) return;
+  if (closing_ || leavingForRedirect_) return;
   DecodeResult decoded = decode(packet, incoming_);
   if (!decoded) return fail(event::ConnectionLost{}, decoded.error);
 
@@ -46,6 +46,12 @@ void Client::onReceive(PeerId, Bytes packet) {
 std::string Client::checkRelayIdentity(const msg::Welcome& m) {
   if (!verifyWelcome(m.identity, keys_->publicKey(), m.publicKey, m.signature)) {
     return "The server could not prove who it is. Not connected.";
+  }
+  // The room's host is a part of the relay already met: it proves the same identity.
+  if (redirect_) {
+    if (identity_ == m.identity) return {};
+    return "The server of the room is not a part of the one that sent this game there (its key differs). Not "
+           "connected.";
   }
   if (relayKey_) {
     if (*relayKey_ == m.identity) return {};
@@ -72,13 +78,23 @@ void Client::handle(const msg::Welcome& m) {
   }
   if (!secure_.startAsClient(*keys_, m.publicKey)) return fail(event::FailedToConnect{}, "unusable relay key");
   double now = clock_.now();
+  welcomedOnce_ = true;
+  redialAt_.reset();
+  identity_ = m.identity;
+  if (redirect_) {
+    // The same relay, on the same clock: the estimate so far holds. The room's host answers
+    // the ticket with the room (or, if it is gone, with "join failed").
+    log_->debug("on the room's host, port {}", redirect_->port);
+    redirect_.reset();
+    time_.addSample(m.clientTime, m.serverTime, now);
+    stage_ = Stage::Joining;
+    return;
+  }
   time_.reset();
   time_.addSample(m.clientTime, m.serverTime, now);
   nextPing_ = now;
   pingsSent_ = 0;
   stage_ = Stage::Lobby;
-  welcomedOnce_ = true;
-  redialAt_.reset();
   if (rejoinRoom_ != 0) {
     log_->info("back on the relay; rejoining room {}", rejoinRoom_);
     stage_ = Stage::Joining;
@@ -200,6 +216,17 @@ void Client::handle(const msg::Sealed& m) {
   auto* call = std::get_if<msg::CallDelivered>(&inner_);
   if (call == nullptr) return fail(event::ConnectionLost{}, "a sealed message that is not a call");
   handle(*call);
+}
+
+void Client::handle(const msg::Redirect& m) {
+  if (stage_ != Stage::Joining) {
+    log_->warn("the relay sent this client to port {} while it was not joining a room; ignored", m.port);
+    return;
+  }
+  log_->debug("the room is on the relay's host at port {}; going there", m.port);
+  redirect_ = m;
+  leavingForRedirect_ = true;
+  transport_->disconnect(kServerPeer);
 }
 
 // Only ever sealed: a room key in the clear is no key the relay gave.

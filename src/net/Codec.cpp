@@ -143,9 +143,14 @@ MessageType typeOf(const msg::StatsReply*) { return MessageType::StatsReply; }
 MessageType typeOf(const msg::Sealed*) { return MessageType::Sealed; }
 MessageType typeOf(const msg::RoomKey*) { return MessageType::RoomKey; }
 MessageType typeOf(const msg::RoomSealed*) { return MessageType::RoomSealed; }
+MessageType typeOf(const msg::Redirect*) { return MessageType::Redirect; }
 
-void writeKey(Writer& w, const PublicKey& key) { w.bytes(key); }
-void readKey(Reader& r, PublicKey& key) {
+template <std::size_t N>
+void writeKey(Writer& w, const std::array<std::uint8_t, N>& key) {
+  w.bytes(key);
+}
+template <std::size_t N>
+void readKey(Reader& r, std::array<std::uint8_t, N>& key) {
   Bytes b = r.bytes(key.size());
   if (r.ok()) std::copy(b.begin(), b.end(), key.begin());
 }
@@ -168,6 +173,8 @@ bool write(Writer& w, const msg::Hello& m) {
   w.name(m.appVersion);
   writeKey(w, m.publicKey);
   w.f64(m.clientTime);
+  w.boolean(m.ticket.has_value());
+  if (m.ticket) writeKey(w, *m.ticket);
   return true;
 }
 void read(Reader& r, msg::Hello& m) {
@@ -175,6 +182,8 @@ void read(Reader& r, msg::Hello& m) {
   m.appVersion = r.name(limits::kMaxNameBytes);
   readKey(r, m.publicKey);
   m.clientTime = r.f64();
+  m.ticket.reset();
+  if (r.boolean()) readKey(r, m.ticket.emplace());
 }
 
 bool write(Writer& w, const msg::Ping& m) { return w.f64(m.clientTime), true; }
@@ -257,6 +266,18 @@ void read(Reader& r, msg::Welcome& m) {
   readKey(r, m.identity);
   Bytes b = r.bytes(m.signature.size());
   if (r.ok()) std::copy(b.begin(), b.end(), m.signature.begin());
+}
+
+bool write(Writer& w, const msg::Redirect& m) {
+  if (m.port == 0) return false;
+  w.u16(m.port);
+  writeKey(w, m.ticket);
+  return true;
+}
+void read(Reader& r, msg::Redirect& m) {
+  m.port = r.u16();
+  if (m.port == 0) r.fail();
+  readKey(r, m.ticket);
 }
 
 bool write(Writer& w, const msg::Refused& m) {
@@ -550,5 +571,6 @@ template bool encode(const msg::StatsReply&, Buffer&);
 template bool encode(const msg::Sealed&, Buffer&);
 template bool encode(const msg::RoomKey&, Buffer&);
 template bool encode(const msg::RoomSealed&, Buffer&);
+template bool encode(const msg::Redirect&, Buffer&);
 
 }  // namespace net

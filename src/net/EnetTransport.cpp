@@ -49,6 +49,12 @@ bool parseAddress(std::string_view text, ENetAddress& address) {
 
 }  // namespace
 
+std::string withPort(std::string_view address, std::uint16_t port) {
+  const auto colon = address.rfind(':');
+  return std::string(colon == std::string_view::npos ? address : address.substr(0, colon)) + ":" +
+         std::to_string(port);
+}
+
 struct EnetTransport::Impl {
   ENetHost* host = nullptr;
   bool isServer = false;

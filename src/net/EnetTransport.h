@@ -11,11 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 namespace net {
 
 inline constexpr std::size_t kMaxEnetPacketBytes = 64 * 1024;
+
+// "host:port" with another port: the host of `address` (as dial() reads it) on `port`.
+std::string withPort(std::string_view address, std::uint16_t port);
 
 class EnetTransport final : public Transport {
  public:

@@ -1,12 +1,12 @@
 #pragma once
-// The rooms of one application version. Clients that connected with another version string
-// are in another lobby and never meet these rooms.
+// The rooms of one application version that one host of the relay holds. Clients that
+// connected with another version string are in another lobby and never meet these rooms.
+// Which room a player goes to is the RoomDirectory's choice.
 
 #include "net/Room.h"
 
 #include <cstdint>
 #include <memory>
-#include <random>
 #include <vector>
 
 namespace net {
@@ -14,8 +14,6 @@ namespace net {
 class Lobby {
  public:
   Room& create(RoomId id, const RoomOptions& options, ObjectCaps caps);
-  // A random room that is open, visible and has space; nullptr when there is none.
-  Room* pickRandom(std::mt19937_64& random);
   // The room with this number, or nullptr.
   Room* find(RoomId id);
   void remove(const Room& room);

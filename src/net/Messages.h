@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 #include <variant>
 #include <vector>
@@ -20,7 +21,9 @@ namespace net {
 // 4: secure calls reach their receivers sealed once under a room key, with a tag each.
 // 5: the room-sealed count is a varint, restarting with each room key; tags of 8 bytes.
 // 6: a room-sealed packet carries one or more deliveries of one relay turn.
-inline constexpr std::uint16_t kProtocolVersion = 6;
+// 7: a relay may hold its rooms on several hosts; Redirect sends a client to its room's host,
+//    with a ticket that its hello there carries.
+inline constexpr std::uint16_t kProtocolVersion = 7;
 inline constexpr std::size_t kPublicKeyBytes = 32;
 using PublicKey = std::array<std::uint8_t, kPublicKeyBytes>;
 inline constexpr std::size_t kSignatureBytes = 64;
@@ -28,6 +31,8 @@ using Signature = std::array<std::uint8_t, kSignatureBytes>;
 inline constexpr std::size_t kRoomKeyBytes = 32;
 using RoomKey = std::array<std::uint8_t, kRoomKeyBytes>;
 inline constexpr std::size_t kRoomTagBytes = 8;
+inline constexpr std::size_t kTicketBytes = 16;
+using Ticket = std::array<std::uint8_t, kTicketBytes>;
 
 enum class MessageType : std::uint8_t {
   // client to relay
@@ -60,6 +65,7 @@ enum class MessageType : std::uint8_t {
   CallDelivered = 77,
   StatsReply = 78,
   RoomKey = 79,  // only ever inside a Sealed message
+  Redirect = 80,
   // relay to client: a secure call sealed once for all its receivers (see RoomCipher)
   RoomSealed = 129,
   // both ways: an encrypted call (see SecureChannel)
@@ -99,6 +105,8 @@ struct Hello {
   std::string_view appVersion;
   PublicKey publicKey{};
   double clientTime = 0.0;
+  // From a Redirect: the room this connection is for, on the host it was sent to.
+  std::optional<Ticket> ticket;
 };
 struct Ping { double clientTime = 0.0; };
 struct JoinRandomRoom {};
@@ -178,6 +186,13 @@ struct StatsReply {
   double cpuSeconds = 0.0;     // CPU time of the relay's loop so far
   double uptime = 0.0;
 };
+// The room the client asked for (by a join or a create) is on another host of this relay:
+// the same address on `port`. The client connects there and says hello with `ticket`, which
+// holds its place for a short while; that host then answers as this one would have.
+struct Redirect {
+  std::uint16_t port = 0;
+  Ticket ticket{};
+};
 // An encrypted message: `sealed` is the ciphertext of one whole encoded message.
 struct Sealed { Bytes sealed; };
 // The key of the secure calls in the room from now on; made anew at every join and leave.
@@ -201,6 +216,6 @@ using RelayMessage =
     std::variant<msg::Welcome, msg::Refused, msg::ServerFull, msg::Pong, msg::JoinRandomFailed, msg::JoinedRoom,
                  msg::LeftRoom, msg::PlayerEntered, msg::PlayerLeft, msg::MasterChanged, msg::MasterAnswer,
                  msg::ObjectCreated, msg::ObjectDestroyed, msg::CallDelivered, msg::StatsReply, msg::Sealed,
-                 msg::RoomKey, msg::RoomSealed>;
+                 msg::RoomKey, msg::RoomSealed, msg::Redirect>;
 
 }  // namespace net

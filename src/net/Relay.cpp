@@ -59,6 +59,8 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
       options_(std::move(options)),
       log_(options_.log ? options_.log : spdlog::default_logger()),
       identity_(options_.identity ? options_.identity : std::make_shared<const RelayIdentity>()),
+      directory_(options_.directory ? options_.directory : std::make_shared<RoomDirectory>(1)),
+      host_(options_.directory ? options_.host : 0),
       random_(seedOf(options_.seed)) {
   lastHealth_ = clock_.now();
   cpuAtHealth_ = loopCpuSeconds();
@@ -67,12 +69,21 @@ Relay::Relay(std::unique_ptr<Transport> transport, const Clock& clock, RelayOpti
 Relay::~Relay() = default;
 
 void Relay::step(int waitMs) {
+  if (!loopThread_ || !pthread_equal(*loopThread_, pthread_self())) {
+    loopThread_ = pthread_self();
+    clockid_t cpu{};
+    if (pthread_getcpuclockid(*loopThread_, &cpu) == 0) directory_->setLoopThread(host_, cpu);
+  }
   // The transport sends what the handlers queued at the end of its service; only batches
   // of several secure calls and the timers, once a second, queue more after that.
   ++turn_;
   transport_->service(*this, waitMs);
   const bool batched = sendBatches();
   if (runTimers(clock_.now()) || batched) transport_->flush();
+  if (messages_ != messagesPublished_) {
+    directory_->messages.fetch_add(messages_ - messagesPublished_, std::memory_order_relaxed);
+    messagesPublished_ = messages_;
+  }
 }
 
 void Relay::run(int waitMs) {
@@ -114,7 +125,10 @@ void Relay::forget(PeerId id) {
   if (it == peers_.end()) return;
   Peer& peer = *it->second;
   if (peer.state == Peer::State::InRoom) leaveRoom(peer);
-  if (peer.state != Peer::State::AwaitingHello) --players_;
+  if (peer.state != Peer::State::AwaitingHello) {
+    --players_;
+    --directory_->players;
+  }
   if (!peer.host.empty()) {
     auto count = perAddress_.find(peer.host);
     if (count != perAddress_.end() && --count->second == 0) perAddress_.erase(count);
@@ -171,53 +185,106 @@ void Relay::handle(Peer& peer, const msg::Hello& m) {
     transport_->disconnect(peer.id);
     return forget(peer.id);
   }
-  if (players_ >= options_.maxPlayers) {
+  if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
+  std::optional<RoomDirectory::Pass> pass;
+  if (m.ticket) pass = directory_->redeem(*m.ticket, host_, m.appVersion);
+  // A player sent here from another host is already counted there, until it leaves it.
+  const std::size_t players = directory_->players.load();
+  if (!pass && players >= options_.maxPlayers) {
     send(peer, msg::ServerFull{});
-    log_->info("{} refused: server full ({} players)", transport_->describe(peer.id), players_);
+    log_->info("{} refused: server full ({} players)", transport_->describe(peer.id), players);
     transport_->disconnect(peer.id);
     return forget(peer.id);
   }
-  if (!peer.secure.startAsRelay(keys_, m.publicKey)) return drop(peer, "unusable public key");
   peer.appVersion = m.appVersion;
   peer.state = Peer::State::InLobby;
   peer.inLobbySince = clock_.now();
   ++players_;
+  ++directory_->players;
   send(peer, msg::Welcome{keys_.publicKey(), m.clientTime, clock_.now(), identity_->publicKey(),
                           identity_->signWelcome(m.publicKey, keys_.publicKey())});
+  if (m.ticket) arrive(peer, pass);
 }
 
 void Relay::handle(Peer& peer, const msg::Ping& m) { send(peer, msg::Pong{m.clientTime, clock_.now()}); }
 
+// Of the relay as a whole: every host's rooms, players, messages and loop time.
 void Relay::handle(Peer& peer, const msg::StatsRequest&) {
-  send(peer, msg::StatsReply{static_cast<std::uint32_t>(rooms_), static_cast<std::uint32_t>(players_), messages_,
-                             loopCpuSeconds(), clock_.now()});
+  const std::uint64_t unpublished = messages_ - messagesPublished_;
+  send(peer, msg::StatsReply{static_cast<std::uint32_t>(directory_->rooms()),
+                             static_cast<std::uint32_t>(directory_->players.load()),
+                             directory_->messages.load() + unpublished, directory_->loopCpuSeconds(), clock_.now()});
 }
 
 // ---- rooms ----
 
 void Relay::handle(Peer& peer, const msg::JoinRandomRoom&) {
   if (peer.state != Peer::State::InLobby) return;
-  auto lobby = lobbies_.find(peer.appVersion);
-  Room* room = lobby == lobbies_.end() ? nullptr : lobby->second.pickRandom(random_);
-  if (room == nullptr) return send(peer, msg::JoinRandomFailed{});
-  enterRoom(peer, *room);
+  place(peer, directory_->reserveRandom(peer.appVersion, random_));
 }
 
 void Relay::handle(Peer& peer, const msg::JoinRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
-  auto lobby = lobbies_.find(peer.appVersion);
-  Room* room = lobby == lobbies_.end() ? nullptr : lobby->second.find(m.room);
-  // Only what a random join could find: a hidden room is not reached by guessing its number.
-  if (room == nullptr || !room->acceptsRandomJoin()) return send(peer, msg::JoinRandomFailed{});
-  enterRoom(peer, *room);
+  place(peer, directory_->reserve(peer.appVersion, m.room));
 }
 
 void Relay::handle(Peer& peer, const msg::CreateRoom& m) {
   if (peer.state != Peer::State::InLobby) return;
-  Room& room = lobbies_[peer.appVersion].create(nextRoom_++, m.options, options_.objects);
+  const std::size_t host = directory_->hostForNewRoom();
+  if (host != host_) return redirect(peer, RoomDirectory::Pass{host, peer.appVersion, 0, m.options});
+  createRoom(peer, m.options);
+}
+
+void Relay::place(Peer& peer, std::optional<RoomDirectory::Seat> seat) {
+  if (!seat) return send(peer, msg::JoinRandomFailed{});
+  if (seat->host != host_) return redirect(peer, RoomDirectory::Pass{seat->host, peer.appVersion, seat->room, {}});
+  enterReserved(peer, seat->room);
+}
+
+void Relay::enterReserved(Peer& peer, RoomId id) {
+  Room* room = findRoom(peer.appVersion, id);
+  // Closed by its master, or emptied and gone, while the player was on its way.
+  if (room == nullptr || !room->isOpen()) {
+    directory_->release(id);
+    return send(peer, msg::JoinRandomFailed{});
+  }
+  enterRoom(peer, *room);
+}
+
+void Relay::createRoom(Peer& peer, const RoomOptions& options) {
+  const RoomId id = directory_->add(host_, peer.appVersion, options);
+  Room& room = lobbies_[peer.appVersion].create(id, options, options_.objects);
   ++rooms_;
-  log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, m.options.maxPlayers);
+  log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, options.maxPlayers);
   enterRoom(peer, room);
+}
+
+void Relay::redirect(Peer& peer, RoomDirectory::Pass pass) {
+  const std::size_t host = pass.host;
+  const RoomId room = pass.room;
+  const Ticket ticket = directory_->issue(std::move(pass), clock_.now());
+  log_->debug("{} sent to host {} for room {}", transport_->describe(peer.id), host,
+              room == 0 ? std::string("to be created") : std::to_string(room));
+  send(peer, msg::Redirect{directory_->port(host), ticket});
+  // Its place here ends with the redirect, whether or not its goodbye arrives: it is counted
+  // once, and one connection holds one ticket at most.
+  const PeerId id = peer.id;
+  transport_->disconnect(id);
+  forget(id);
+}
+
+void Relay::arrive(Peer& peer, const std::optional<RoomDirectory::Pass>& pass) {
+  if (!pass) {
+    log_->debug("{} came with a ticket that is void here; in the lobby", transport_->describe(peer.id));
+    return send(peer, msg::JoinRandomFailed{});
+  }
+  if (pass->room == 0) return createRoom(peer, pass->options);
+  enterReserved(peer, pass->room);
+}
+
+Room* Relay::findRoom(std::string_view appVersion, RoomId id) {
+  auto lobby = lobbies_.find(std::string(appVersion));
+  return lobby == lobbies_.end() ? nullptr : lobby->second.find(id);
 }
 
 void Relay::enterRoom(Peer& peer, Room& room) {
@@ -256,6 +323,7 @@ void Relay::leaveRoom(Peer& peer) {
   peer.inLobbySince = clock_.now();
 
   Room::Departure departure = room.leave(actor);
+  directory_->release(room.id());
   for (ViewId view : departure.destroyed) sendToRoom(room, 0, msg::ObjectDestroyed{view});
   sendToRoom(room, 0, msg::PlayerLeft{actor});
   if (departure.masterChanged) sendToRoom(room, 0, msg::MasterChanged{room.master()});
@@ -263,6 +331,7 @@ void Relay::leaveRoom(Peer& peer) {
   if (!room.empty()) renewRoomKey(room);
 
   if (room.empty()) {
+    directory_->remove(room.id());
     roomKeys_.erase(room.id());
     auto lobby = lobbies_.find(peer.appVersion);
     log_->debug("room {} closed", room.id());
@@ -279,6 +348,7 @@ void Relay::handle(Peer& peer, const msg::SetRoomOpen& m) {
     return;
   }
   peer.room->setOpen(m.open);
+  directory_->setOpen(peer.room->id(), m.open);
 }
 
 void Relay::handle(Peer& peer, const msg::RequestMaster& m) {
@@ -504,6 +574,7 @@ void Relay::dropSlowReceivers() {
 bool Relay::runTimers(double now) {
   if (now < nextSweep_) return false;
   nextSweep_ = now + kSweepSeconds;
+  directory_->expire(now);
 
   // Connections that hold a place without using it: silent ones, and players who never
   // go on from the lobby.
@@ -526,13 +597,15 @@ bool Relay::runTimers(double now) {
   if (options_.healthSeconds > 0.0 && now - lastHealth_ >= options_.healthSeconds) {
     double span = now - lastHealth_;
     double cpu = loopCpuSeconds();
-    log_->info("health: {} rooms, {} players, {} connections, {:.1f} messages/s, cpu {:.1f}%", rooms_, players_,
+    const std::string which = directory_->hosts() > 1 ? fmt::format("host {}: ", host_) : std::string();
+    log_->info("health: {}{} rooms, {} players, {} connections, {:.1f} messages/s, cpu {:.1f}%", which, rooms_, players_,
                peers_.size(), static_cast<double>(messages_ - messagesAtHealth_) / span,
                100.0 * (cpu - cpuAtHealth_) / span);
     lastHealth_ = now;
     messagesAtHealth_ = messages_;
     cpuAtHealth_ = cpu;
-  }  return true;
+  }
+  return true;
 }
 
 }  // namespace net

@@ -23,6 +23,7 @@
 #include "net/RateLimit.h"
 #include "net/RelayIdentity.h"
 #include "net/RoomCipher.h"
+#include "net/RoomDirectory.h"
 #include "net/SecureChannel.h"
 #include "net/Transport.h"
 
@@ -31,6 +32,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <pthread.h>
 #include <random>
 #include <string>
 #include <unordered_map>
@@ -52,8 +55,13 @@ struct RelayOptions {
   std::uint64_t seed = 0;             // for the choice of random rooms; 0 picks one
   std::shared_ptr<const RelayIdentity> identity;  // the key clients pin; null: a fresh one
   std::shared_ptr<spdlog::logger> log;  // null: spdlog's default logger
+  // A relay that runs several hosts (RelayHosts): the directory they share and which of
+  // them this one is. Null: a relay of one host, with a directory of its own.
+  std::shared_ptr<RoomDirectory> directory;
+  std::size_t host = 0;
 };
 
+// Of this host alone.
 struct RelayStats {
   std::size_t connections = 0;  // including those still before their hello
   std::size_t players = 0;      // past their hello: in a lobby or in a room
@@ -115,6 +123,15 @@ class Relay final : private TransportHandler {
   void renewRoomKey(const Room& room);
   void overBudget(Peer& peer);
 
+  // Matchmaking: a place the directory found, on this host or another; a room made here;
+  // a client sent to another host with a ticket; a client that came here with one.
+  void place(Peer& peer, std::optional<RoomDirectory::Seat> seat);
+  void enterReserved(Peer& peer, RoomId room);
+  void createRoom(Peer& peer, const RoomOptions& options);
+  void redirect(Peer& peer, RoomDirectory::Pass pass);
+  void arrive(Peer& peer, const std::optional<RoomDirectory::Pass>& pass);
+  Room* findRoom(std::string_view appVersion, RoomId room);
+
   void enterRoom(Peer& peer, Room& room);
   void leaveRoom(Peer& peer);
   void forget(PeerId id);
@@ -133,6 +150,9 @@ class Relay final : private TransportHandler {
   RelayOptions options_;
   std::shared_ptr<spdlog::logger> log_;
   std::shared_ptr<const RelayIdentity> identity_;
+  std::shared_ptr<RoomDirectory> directory_;
+  std::size_t host_;
+  std::optional<pthread_t> loopThread_;  // the thread that steps this host, as the directory knows it
   KeyPair keys_;
   std::mt19937_64 random_;
   std::atomic<bool> stopping_{false};
@@ -142,7 +162,6 @@ class Relay final : private TransportHandler {
   std::unordered_map<std::string, Lobby> lobbies_;
   std::size_t players_ = 0;
   std::size_t rooms_ = 0;
-  RoomId nextRoom_ = 1;
   struct RoomSecret {
     RoomKey key{};
     RoomDigest digest;  // bound to `key`
@@ -166,6 +185,7 @@ class Relay final : private TransportHandler {
   std::vector<PeerId> tagged_;
 
   std::uint64_t messages_ = 0;
+  std::uint64_t messagesPublished_ = 0;  // of messages_, added to the directory's count
   std::uint64_t messagesAtHealth_ = 0;
   double nextSweep_ = 0.0;
   double lastHealth_ = 0.0;

@@ -54,7 +54,11 @@ void PhotonNetwork::configure(NetworkSettings settings) {
 bool PhotonNetwork::ConnectUsingSettings(std::string_view appVersion) {
   failure_.clear();
   rejoined_ = false;
-  if (settings_.transport) return client_->connect(net::Dialer(settings_.transport), appVersion);
+  if (settings_.transport) {
+    // A connection of the test's own: a relay of one host, that never sends it elsewhere.
+    auto dial = [make = settings_.transport](std::uint16_t port) { return port == 0 ? make() : nullptr; };
+    return client_->connect(net::Dialer(dial), appVersion);
+  }
   return client_->connect(settings_.relayAddress, appVersion);
 }
 

@@ -41,7 +41,9 @@ class RawPeer final : public TransportHandler {
   // The bytes of the newest sealed message sent, to send again.
   const Buffer& lastSealed() const { return lastSealed_; }
 
-  void hello(std::string_view appVersion) { send(msg::Hello{kProtocolVersion, appVersion, keys_.publicKey(), 0.0}); }
+  void hello(std::string_view appVersion, std::optional<Ticket> ticket = std::nullopt) {
+    send(msg::Hello{kProtocolVersion, appVersion, keys_.publicKey(), 0.0, ticket});
+  }
 
   bool connected() const { return connected_; }
   bool disconnected() const { return disconnected_; }

@@ -16,6 +16,7 @@ Args sampleArgs() {
 
 std::vector<ClientMessage> clientSamples() {
   return {msg::Hello{kProtocolVersion, "FreeForAll2.2", PublicKey{1, 2, 3}, 12.5},
+          msg::Hello{kProtocolVersion, "FreeForAll2.2", PublicKey{1, 2, 3}, 12.5, Ticket{4, 5, 6}},
           msg::Ping{3.25},
           msg::JoinRandomRoom{},
           msg::CreateRoom{RoomOptions{10, true, false, true}},
@@ -47,6 +48,7 @@ std::vector<RelayMessage> relaySamples() {
           msg::StatsReply{3, 30, 12000, 1.5, 60.0},
           msg::Sealed{Bytes(reinterpret_cast<const std::uint8_t*>("0123456789abcdefXYZ"), 19)},
           msg::RoomKey{RoomKey{9, 8, 7}},
+          msg::Redirect{7351, Ticket{1, 2, 3}},
           msg::RoomSealed{(1ULL << 40) + 3, Bytes(reinterpret_cast<const std::uint8_t*>("tag-of-actor-two"), 16),
                           Bytes(reinterpret_cast<const std::uint8_t*>("ciphertext-and-its-tag"), 22)}};
 }
