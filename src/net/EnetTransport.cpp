@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <string>
@@ -66,8 +67,40 @@ struct EnetTransport::Impl {
   bool refused = false;  // the relay's host said nothing listens on its port
   std::chrono::steady_clock::time_point dialedAt = std::chrono::steady_clock::now();
 
+  // ENet walks every peer slot of a host (`peerCount` of them) several times a service, used
+  // or not: a relay's host made for 4,000 players that holds 1,000 pays for 4,000. So the
+  // slots it walks follow the connections, with room to spare above them, up to all that
+  // were made (`slots`). A new connection takes the lowest free slot; a slot still in use
+  // is never left outside, or its packets would be dropped.
+  std::size_t slots = 0;
+  std::chrono::steady_clock::time_point nextFit{};
+
+  static std::size_t withSpare(std::size_t used) { return used + std::max<std::size_t>(256, used / 4); }
+
+  // After every service: never short of free slots for the connections that may come.
+  void growSlots() {
+    const std::size_t want = withSpare(peers.size());
+    if (host->peerCount < want) host->peerCount = std::min(slots, want + 256);
+  }
+  // Once a second: back down to what is in use, from the highest slot in use.
+  void fitSlots(std::chrono::steady_clock::time_point now) {
+    if (now < nextFit) return;
+    nextFit = now + std::chrono::seconds(1);
+    std::size_t used = 0;
+    std::size_t highest = 0;
+    for (std::size_t i = 0; i < host->peerCount; ++i) {
+      if (host->peers[i].state == ENET_PEER_STATE_DISCONNECTED) continue;
+      ++used;
+      highest = i + 1;
+    }
+    // Nearly every slot taken: connections may have found none, and wait to try again.
+    const std::size_t crowded = used + 64 >= host->peerCount ? 2 * host->peerCount : 0;
+    host->peerCount = std::min(slots, std::max({highest, withSpare(used), crowded}));
+  }
+
   ~Impl() {
     if (host == nullptr) return;
+    if (isServer) host->peerCount = slots;
     // Leave politely: what is queued goes out once, then the other side is told at once
     // (a relay that stops tells its clients, rather than letting them time out).
     enet_host_flush(host);
@@ -101,6 +134,8 @@ std::unique_ptr<EnetTransport> EnetTransport::listen(std::string_view host, std:
   impl->isServer = true;
   impl->host = enet_host_create(&address, peers, 1, 0, 0);
   if (impl->host == nullptr) return nullptr;
+  impl->slots = impl->host->peerCount;
+  impl->host->peerCount = std::min(impl->slots, Impl::withSpare(0));
   limitHost(impl->host);
   // A relay of thousands takes bursts (every player coming back after a restart, a round
   // of acknowledgements) that overflow ENet's 256 KiB socket buffers; the kernel holds the
@@ -273,6 +308,10 @@ void EnetTransport::service(TransportHandler& handler, int waitMs) {
     impl_->server = nullptr;
     handler.onDisconnect(kServerPeer);
     return;
+  }
+  if (impl_->isServer) {
+    impl_->growSlots();
+    impl_->fitSlots(std::chrono::steady_clock::now());
   }
   enet_host_flush(impl_->host);
 }

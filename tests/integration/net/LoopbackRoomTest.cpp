@@ -103,6 +103,37 @@ TEST(LoopbackRoom, TheRelaysPlayerLimitAnswersServerFull) {
   EXPECT_TRUE(devices[a].isConnected());
 }
 
+// The relay's host walks only the connection slots near those in use, and moves that bound
+// as connections come and go: hundreds more than its first bound get in, and those left in
+// its highest slots after most have gone keep being heard.
+TEST(LoopbackRoom, HundredsOfConnectionsComeAndGoAndTheLastOnesKeepBeingHeard) {
+  RelayProcess relay({"--hosts", "1"});
+  LoopbackDevices devices;
+  constexpr std::size_t kFirst = 300;
+  for (std::size_t i = 0; i < kFirst; ++i) devices.add(relay.address(), "FreeForAll2.2");
+  auto allInLobby = [&](std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+      if (!devices[i].inLobby()) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(devices.waitUntil([&] { return allInLobby(0, kFirst); }, 20.0));
+
+  for (std::size_t i = 0; i < kFirst - 2; ++i) devices[i].disconnect();
+  devices.runFor(1.5);  // the host's bound comes down in that time, to the slots still in use
+  const std::size_t a = kFirst - 2;
+  const std::size_t b = kFirst - 1;
+  ASSERT_TRUE(devices[a].createRoom(RoomOptions{10}));
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[a].inRoom(); }));
+  devices[b].joinRandomRoom();
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[b].inRoom() && devices[a].players().size() == 2; }));
+
+  const std::size_t more = devices.add(relay.address(), "FreeForAll2.2");
+  for (std::size_t i = 1; i < kFirst; ++i) devices.add(relay.address(), "FreeForAll2.2");
+  ASSERT_TRUE(devices.waitUntil([&] { return allInLobby(more, more + kFirst); }, 20.0));
+  EXPECT_TRUE(devices[a].inRoom());
+}
+
 TEST(LoopbackRoom, NoRelayOnThePortMeansFailedToConnect) {
   std::uint16_t port = 0;
   {
