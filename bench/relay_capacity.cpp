@@ -1,23 +1,26 @@
 // How many players one core of the relay holds at the game's message rate, and the latency
-// a call picks up on the way. The relay runs on a thread of its own over loopback UDP; the
-// load generator's players (apps/salvo-relay-load) run on other threads, several at the
-// larger size, all sending in one shared window. The relay's share of a core is the CPU
-// time of its loop; what one core holds is the players served divided by that share.
-// Each call's latency is from its sender's call() to its receiver's poll(): what the relay,
-// the two ENet hops and loopback add together.
+// a call picks up on the way. The relay runs as salvo-relay does, its hosts each on a thread
+// of its own over loopback UDP; the load generator's players (apps/salvo-relay-load) run on
+// other threads, several at the larger size, all sending in one shared window. Every player
+// connects to the first host and is sent to its room's host, as in the game. The relay's
+// share of a core is the CPU time of its hosts' loops together; what one core holds is the
+// players served divided by that share. Each call's latency is from its sender's call() to
+// its receiver's poll(): what the relay, the two ENet hops and loopback add together.
+//
+// RELAY_HOSTS=K runs K hosts instead of salvo-relay's default for this machine.
 
 #include "../apps/salvo-relay-load/LoadRun.h"
 #include "net/Clock.h"
-#include "net/EnetTransport.h"
-#include "net/Relay.h"
+#include "net/RelayHosts.h"
 
 #include <fmt/core.h>
-#include <pthread.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,9 @@ namespace {
 
 constexpr int kPlayersPerRoom = 10;
 constexpr int kMaxPlayers = 4000;
+// Load threads at 4,000 players: with fewer, the time a thread takes to get round its own
+// thousand clients shows in the latency it measures.
+constexpr int kLoadThreadsAt4000 = 8;
 constexpr double kGoalPlayersPerCore = 4000.0;
 constexpr double kGoalP99Ms = 1.0;
 
@@ -103,20 +109,31 @@ void raiseFileLimit() {
 int main() {
   raiseFileLimit();
   net::SteadyClock clock;
-  net::RelayOptions options;
-  options.maxPlayers = kMaxPlayers + 64;  // the load tool's stats probes come on top
-  options.log = std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>());
-  auto transport = net::EnetTransport::listen("127.0.0.1", 0, options.maxPlayers + 16);
-  std::string address = "127.0.0.1:" + std::to_string(transport->port());
-  net::Relay relay(std::move(transport), clock, options);
-  std::thread loop([&relay] { relay.run(5); });
-  pthread_setname_np(loop.native_handle(), "relay");  // for perf and top
+  net::RelayHostsOptions options;
+  options.bind = "127.0.0.1";
+  options.port = 0;
+  options.hosts = net::defaultRelayHosts();
+  if (const char* hosts = std::getenv("RELAY_HOSTS"); hosts != nullptr && std::atoi(hosts) > 0) {
+    options.hosts = static_cast<std::size_t>(std::atoi(hosts));
+  }
+  options.relay.maxPlayers = kMaxPlayers + 64;  // the load tool's stats probes come on top
+  options.relay.log = std::make_shared<spdlog::logger>("bench", std::make_shared<spdlog::sinks::null_sink_mt>());
+  std::string error;
+  std::unique_ptr<net::RelayHosts> relay = net::RelayHosts::listen(options, clock, error);
+  if (relay == nullptr) {
+    fmt::print("relay capacity: {}\n", error);
+    return 1;
+  }
+  std::string address = "127.0.0.1:" + std::to_string(relay->port());
+  relay->start(5);
 
-  fmt::print("relay capacity at the game's pace (10 players a room, about 1.05 calls per player per second)\n");
+  fmt::print("relay capacity at the game's pace (10 players a room, about 1.05 calls per player per second), "
+             "{} relay hosts\n",
+             options.hosts);
   fmt::print("  {:>5} {:>7} {:>8} {:>10} {:>9} {:>9} {:>9} {:>14}\n", "rooms", "players", "loaders", "calls/s",
              "p50 ms", "p99 ms", "relay %", "players/core");
   Row at4000;
-  for (auto [rooms, threads] : {std::pair{40, 1}, std::pair{400, 4}}) {
+  for (auto [rooms, threads] : {std::pair{40, 1}, std::pair{400, kLoadThreadsAt4000}}) {
     Row r = measure(address, rooms, threads);
     if (!r.ok) {
       fmt::print("  {} rooms: {}\n", rooms, r.error);
@@ -127,8 +144,7 @@ int main() {
                r.lost > 0 ? fmt::format("   ({} lost)", r.lost) : "");
     if (r.players == kMaxPlayers) at4000 = r;
   }
-  relay.stop();
-  loop.join();
+  relay->stop();
 
   if (!at4000.ok) {
     fmt::print("relay_players_per_core_at_4000=failed goal>={:.0f}\n", kGoalPlayersPerCore);
