@@ -35,6 +35,7 @@ void step(Buffer& script, std::initializer_list<std::uint8_t> bytes) { script.in
 
 std::vector<Buffer> clientMessages() {
   return {encoded(msg::Hello{net::kProtocolVersion, "FreeForAll2.2", net::PublicKey{}, 1.0}),
+          encoded(msg::Hello{net::kProtocolVersion, "FreeForAll2.2", net::PublicKey{}, 1.0, net::Ticket{7}}),
           encoded(msg::Ping{2.0}),
           encoded(msg::CreateRoom{net::RoomOptions{10}}),
           encoded(msg::Instantiate{1001, "AI_nina", net::Vec3{}, net::Quat{}, true}),
@@ -64,6 +65,7 @@ std::vector<Buffer> relayMessages() {
           encoded(msg::CallDelivered{1001, "startShipRotation", 1, 3.5, shipArgs()}),
           encoded(msg::MasterChanged{2}),
           encoded(msg::Pong{1.0, 5.0}),
+          encoded(msg::Redirect{7351, net::Ticket{7}}),
           encoded(msg::RoomSealed{300, Buffer(2 * net::kRoomTagBytes, 0x5A), Buffer{1, 2, 3, 4, 5, 6, 7, 8}})};
 }
 
