@@ -115,6 +115,83 @@ TEST(RelayHosts, RoomsOnBothHostsCarryCallsAndTakeNoMorePlayersThanTheirSize) {
   EXPECT_TRUE(relay.running());
 }
 
+// A connection the test can drop from the client's side at any moment, as a network would.
+class DroppableTransport final : public Transport {
+ public:
+  DroppableTransport(std::unique_ptr<Transport> inner, std::shared_ptr<bool> dropped)
+      : inner_(std::move(inner)), dropped_(std::move(dropped)) {}
+  bool send(PeerId peer, Bytes packet) override { return !*dropped_ && inner_->send(peer, packet); }
+  void flush() override { inner_->flush(); }
+  void disconnect(PeerId peer) override { inner_->disconnect(peer); }
+  void service(TransportHandler& handler, int waitMs) override {
+    if (!*dropped_) return inner_->service(handler, waitMs);
+    if (told_) return;
+    told_ = true;
+    inner_->disconnect(kServerPeer);
+    handler.onDisconnect(kServerPeer);
+  }
+  bool refused() const override { return inner_->refused(); }
+
+ private:
+  std::unique_ptr<Transport> inner_;
+  std::shared_ptr<bool> dropped_;
+  bool told_ = false;
+};
+
+TEST(RelayHosts, ALostConnectionGetsBackIntoItsRoomOnTheOtherHost) {
+  RelayProcess relay({"--hosts", "2"});
+  ASSERT_NE(relay.port(), 0);
+  LoopbackDevices devices;
+  std::size_t a = devices.add(relay.address(), kVersion);
+  std::size_t b = devices.add(relay.address(), kVersion);
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[a].inLobby() && devices[b].inLobby(); }));
+  ASSERT_TRUE(devices[a].createRoom(RoomOptions{10, false}));  // closed: joins find only the next
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[a].inRoom(); }));
+  ASSERT_TRUE(devices[b].createRoom(RoomOptions{10}));          // on the second host
+  ASSERT_TRUE(devices.waitUntil([&] { return devices[b].inRoom(); }));
+
+  // The guest's every connection, by the port it was dialled for (0: the relay's address).
+  SteadyClock clock;
+  std::vector<std::uint16_t> dialled;
+  std::shared_ptr<bool> drop;
+  Client guest(clock, ClientOptions{nullptr, {}, {}, ReconnectPolicy{}});
+  ASSERT_TRUE(guest.connect(Dialer([&](std::uint16_t port) -> std::unique_ptr<Transport> {
+                              auto inner = EnetTransport::dial(port == 0 ? relay.address() : withPort(relay.address(), port));
+                              if (inner == nullptr) return nullptr;
+                              dialled.push_back(port);
+                              drop = std::make_shared<bool>(false);
+                              return std::make_unique<DroppableTransport>(std::move(inner), drop);
+                            }),
+                            kVersion));
+  std::vector<Event> events;
+  auto until = [&](const std::function<bool()>& done) {
+    return devices.waitUntil([&] {
+      const std::vector<Event>& polled = guest.poll();
+      events.insert(events.end(), polled.begin(), polled.end());
+      return done();
+    });
+  };
+  ASSERT_TRUE(until([&] { return guest.inLobby(); }));
+  guest.joinRandomRoom();
+  ASSERT_TRUE(until([&] { return guest.inRoom(); }));
+  const RoomId room = guest.roomId();
+  EXPECT_EQ(room, devices[b].roomId());
+  ASSERT_EQ(dialled.size(), 2U);
+  EXPECT_NE(dialled[1], 0) << "the room's host is another port";
+
+  // The connection drops: back through the first host, which sends it on to the room's.
+  events.clear();
+  *drop = true;
+  ASSERT_TRUE(until([&] { return guest.inRoom() && devices[b].players().size() == 2 && !events.empty(); }));
+  EXPECT_EQ(guest.roomId(), room);
+  EXPECT_TRUE(hasEvent<event::Reconnecting>(events));
+  auto joined = eventsOf<event::JoinedRoom>(events);
+  ASSERT_EQ(joined.size(), 1U);
+  EXPECT_TRUE(joined[0].rejoined);
+  EXPECT_FALSE(hasEvent<event::JoinedLobby>(events));
+  EXPECT_EQ(dialled, (std::vector<std::uint16_t>{0, dialled[1], 0, dialled[1]}));
+}
+
 TEST(RelayHosts, AHelloWithATicketNobodyIssuedGetsALobbyAndNoRoom) {
   RelayProcess relay({"--hosts", "2"});
   ASSERT_NE(relay.port(), 0);
