@@ -4,6 +4,7 @@
 
 #include <fmt/core.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <algorithm>
 
@@ -15,7 +16,14 @@ constexpr std::size_t kMaxPeersPerHost = 4095;
 constexpr std::size_t kSparePeers = 64;
 }  // namespace
 
-std::size_t defaultRelayHosts() { return std::clamp<std::size_t>(std::thread::hardware_concurrency() / 2, 1, 4); }
+std::size_t defaultRelayHosts() {
+  // The cores this process may run on (a container's or a taskset's), not all the machine's.
+  cpu_set_t cpus;
+  CPU_ZERO(&cpus);
+  const std::size_t cores = sched_getaffinity(0, sizeof cpus, &cpus) == 0 ? static_cast<std::size_t>(CPU_COUNT(&cpus))
+                                                                          : std::thread::hardware_concurrency();
+  return std::clamp<std::size_t>(cores / 2, 1, 4);
+}
 
 std::unique_ptr<RelayHosts> RelayHosts::listen(RelayHostsOptions options, const Clock& clock, std::string& error) {
   const std::size_t count = std::max<std::size_t>(options.hosts, 1);

@@ -19,7 +19,7 @@
 
 namespace net {
 
-// How many hosts a relay runs unless told: a loop a core, on half the machine's cores, at
+// How many hosts a relay runs unless told: a loop a core, on half the cores it may use, at
 // most four (past that each host walks its peers for few calls, and the cores serve better
 // as more relays).
 std::size_t defaultRelayHosts();
