@@ -109,7 +109,9 @@ TEST(FreeForAllRoom, ThreeGamesShareOneBattleThroughMapChangeAndMasterHandOver) 
     if (s.name == "CHARLIE") myView = v;
   for (auto& [v, s] : sa) {
     if (v == myView) continue;
-    if (s.templateName.rfind("AI_", 0) == 0 && statsPerView.count(v)) EXPECT_EQ(gunsPerView[v], 1) << v;
+    if (s.templateName.rfind("AI_", 0) == 0 && statsPerView.count(v)) {
+      EXPECT_EQ(gunsPerView[v], 1) << v;
+    }
   }
   for (auto& [v, n] : statsPerView) EXPECT_EQ(n, 1) << "one record per ship, view " << v;
 
