@@ -7,9 +7,7 @@
 namespace net {
 
 RoomDirectory::RoomDirectory(std::size_t hosts)
-    : ports_(std::max<std::size_t>(hosts, 1), 0),
-      loopClocks_(ports_.size()),
-      takenOnHost_(ports_.size(), 0) {}
+    : ports_(std::max<std::size_t>(hosts, 1), 0), loopClocks_(ports_.size()) {}
 
 void RoomDirectory::setPort(std::size_t host, std::uint16_t port) {
   std::lock_guard lock(mutex_);
@@ -23,38 +21,41 @@ std::uint16_t RoomDirectory::port(std::size_t host) const {
 
 // ---- rooms ----
 
-RoomDirectory::Listing* RoomDirectory::find(RoomId room) {
-  auto it = std::find_if(rooms_.begin(), rooms_.end(), [room](const Listing& l) { return l.id == room; });
-  return it == rooms_.end() ? nullptr : &*it;
+std::vector<RoomDirectory::Listing>::iterator RoomDirectory::find(RoomId room) {
+  return std::find_if(rooms_.begin(), rooms_.end(), [room](const Listing& l) { return l.id == room; });
+}
+
+RoomDirectory::Seat RoomDirectory::take(Listing& listing) {
+  ++listing.taken;
+  return Seat{listing.id, listing.host};
+}
+
+void RoomDirectory::giveBack(RoomId room) {
+  auto listing = find(room);
+  if (listing != rooms_.end() && listing->taken > 0) --listing->taken;
 }
 
 RoomId RoomDirectory::add(std::size_t host, std::string_view appVersion, const RoomOptions& options) {
   std::lock_guard lock(mutex_);
   RoomId id = nextRoom_++;
   rooms_.push_back(Listing{id, host, std::string(appVersion), options.maxPlayers, options.isOpen, options.isVisible, 1});
-  ++takenOnHost_.at(host);
   return id;
 }
 
 void RoomDirectory::remove(RoomId room) {
   std::lock_guard lock(mutex_);
-  auto it = std::find_if(rooms_.begin(), rooms_.end(), [room](const Listing& l) { return l.id == room; });
-  if (it == rooms_.end()) return;
-  takenOnHost_[it->host] -= it->taken;  // places still promised in it: those players find it gone
-  rooms_.erase(it);
+  // Places still promised in it go with it: those players find it gone.
+  if (auto listing = find(room); listing != rooms_.end()) rooms_.erase(listing);
 }
 
 void RoomDirectory::setOpen(RoomId room, bool open) {
   std::lock_guard lock(mutex_);
-  if (Listing* listing = find(room)) listing->open = open;
+  if (auto listing = find(room); listing != rooms_.end()) listing->open = open;
 }
 
 void RoomDirectory::release(RoomId room) {
   std::lock_guard lock(mutex_);
-  Listing* listing = find(room);
-  if (listing == nullptr || listing->taken == 0) return;
-  --listing->taken;
-  --takenOnHost_[listing->host];
+  giveBack(room);
 }
 
 std::optional<RoomDirectory::Seat> RoomDirectory::reserveRandom(std::string_view appVersion,
@@ -65,53 +66,42 @@ std::optional<RoomDirectory::Seat> RoomDirectory::reserveRandom(std::string_view
   if (candidates == 0) return std::nullopt;
   std::size_t pick = std::uniform_int_distribution<std::size_t>(0, candidates - 1)(random);
   for (Listing& listing : rooms_) {
-    if (!candidate(listing) || pick-- != 0) continue;
-    ++listing.taken;
-    ++takenOnHost_[listing.host];
-    return Seat{listing.id, listing.host};
+    if (candidate(listing) && pick-- == 0) return take(listing);
   }
   return std::nullopt;
 }
 
 std::optional<RoomDirectory::Seat> RoomDirectory::reserve(std::string_view appVersion, RoomId room) {
   std::lock_guard lock(mutex_);
-  Listing* listing = find(room);
+  auto listing = find(room);
   // Only what a random join could find: a hidden room is not reached by guessing its number.
-  if (listing == nullptr || listing->appVersion != appVersion || !listing->acceptsRandomJoin()) return std::nullopt;
-  ++listing->taken;
-  ++takenOnHost_[listing->host];
-  return Seat{listing->id, listing->host};
+  if (listing == rooms_.end() || listing->appVersion != appVersion || !listing->acceptsRandomJoin()) {
+    return std::nullopt;
+  }
+  return take(*listing);
 }
 
 std::size_t RoomDirectory::hostForNewRoom() const {
   std::lock_guard lock(mutex_);
+  // Places taken and promised on each host, the creators on their way with a ticket among them.
+  std::vector<int> load(ports_.size(), 0);
+  for (const Listing& listing : rooms_) load[listing.host] += listing.taken;
+  for (const auto& [ticket, issued] : tickets_) load[issued.pass.host] += issued.pass.room == 0 ? 1 : 0;
   // The first of the least loaded: a relay that is nearly empty keeps its rooms on the host
   // clients connect to, and sends nobody anywhere.
-  return static_cast<std::size_t>(std::min_element(takenOnHost_.begin(), takenOnHost_.end()) - takenOnHost_.begin());
+  return static_cast<std::size_t>(std::min_element(load.begin(), load.end()) - load.begin());
 }
 
 // ---- tickets ----
 
 Ticket RoomDirectory::issue(Pass pass, double now) {
   std::lock_guard lock(mutex_);
-  if (pass.room == 0) ++takenOnHost_.at(pass.host);  // the creator's place, promised
   Ticket ticket{};
   do {
     randombytes_buf(ticket.data(), ticket.size());
   } while (tickets_.contains(ticket));
   tickets_.emplace(ticket, Issued{std::move(pass), now + kTicketSeconds});
   return ticket;
-}
-
-void RoomDirectory::giveBack(const Pass& pass) {
-  if (pass.room == 0) {
-    --takenOnHost_[pass.host];
-    return;
-  }
-  Listing* listing = find(pass.room);
-  if (listing == nullptr || listing->taken == 0) return;
-  --listing->taken;
-  --takenOnHost_[listing->host];
 }
 
 std::optional<RoomDirectory::Pass> RoomDirectory::redeem(const Ticket& ticket, std::size_t host,
@@ -122,11 +112,9 @@ std::optional<RoomDirectory::Pass> RoomDirectory::redeem(const Ticket& ticket, s
   Pass pass = std::move(it->second.pass);
   tickets_.erase(it);
   if (pass.host != host || pass.appVersion != appVersion) {
-    giveBack(pass);
+    giveBack(pass.room);
     return std::nullopt;
   }
-  // A creator's promised place becomes its room's first (add counts it again).
-  if (pass.room == 0) --takenOnHost_[pass.host];
   return pass;
 }
 
@@ -137,7 +125,7 @@ void RoomDirectory::expire(double now) {
       ++it;
       continue;
     }
-    giveBack(it->second.pass);
+    giveBack(it->second.pass.room);
     it = tickets_.erase(it);
   }
 }

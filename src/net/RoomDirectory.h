@@ -94,14 +94,15 @@ class RoomDirectory {
     int taken = 0;  // players in it and places promised to players on their way
     bool acceptsRandomJoin() const { return open && visible && taken < maxPlayers; }
   };
-  Listing* find(RoomId room);
-  void giveBack(const Pass& pass);
+  std::vector<Listing>::iterator find(RoomId room);
+  Seat take(Listing& listing);
+  // Gives back a place in the room, if it is still there (a ticket's or a leaver's).
+  void giveBack(RoomId room);
 
   mutable std::mutex mutex_;
   std::vector<std::uint16_t> ports_;
   std::vector<std::optional<clockid_t>> loopClocks_;
-  std::vector<Listing> rooms_;      // in creation order, as a random pick counts them
-  std::vector<int> takenOnHost_;    // places taken and promised, by host
+  std::vector<Listing> rooms_;  // in creation order, as a random pick counts them
   struct Issued {
     Pass pass;
     double expires = 0.0;
