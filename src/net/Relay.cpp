@@ -90,7 +90,7 @@ void Relay::run(int waitMs) {
   while (!stopping()) step(waitMs);
 }
 
-RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_, messages_}; }
+RelayStats Relay::stats() const { return {peers_.size(), players_, rooms_.size(), messages_}; }
 
 // ---- connections ----
 
@@ -242,7 +242,8 @@ void Relay::place(Peer& peer, std::optional<RoomDirectory::Seat> seat) {
 }
 
 void Relay::enterReserved(Peer& peer, RoomId id) {
-  Room* room = findRoom(peer.appVersion, id);
+  auto found = rooms_.find(id);
+  Room* room = found == rooms_.end() ? nullptr : found->second.get();
   // Closed by its master, or emptied and gone, while the player was on its way.
   if (room == nullptr || !room->isOpen()) {
     directory_->release(id);
@@ -253,8 +254,7 @@ void Relay::enterReserved(Peer& peer, RoomId id) {
 
 void Relay::createRoom(Peer& peer, const RoomOptions& options) {
   const RoomId id = directory_->add(host_, peer.appVersion, options);
-  Room& room = lobbies_[peer.appVersion].create(id, options, options_.objects);
-  ++rooms_;
+  Room& room = *rooms_.emplace(id, std::make_unique<Room>(id, options, options_.objects)).first->second;
   log_->debug("room {} created for \"{}\" ({} players)", room.id(), peer.appVersion, options.maxPlayers);
   enterRoom(peer, room);
 }
@@ -282,10 +282,6 @@ void Relay::arrive(Peer& peer, const std::optional<RoomDirectory::Pass>& pass) {
   enterReserved(peer, pass->room);
 }
 
-Room* Relay::findRoom(std::string_view appVersion, RoomId id) {
-  auto lobby = lobbies_.find(std::string(appVersion));
-  return lobby == lobbies_.end() ? nullptr : lobby->second.find(id);
-}
 
 void Relay::enterRoom(Peer& peer, Room& room) {
   peer.actor = room.join(peer.id);
@@ -331,13 +327,11 @@ void Relay::leaveRoom(Peer& peer) {
   if (!room.empty()) renewRoomKey(room);
 
   if (room.empty()) {
-    directory_->remove(room.id());
-    roomKeys_.erase(room.id());
-    auto lobby = lobbies_.find(peer.appVersion);
-    log_->debug("room {} closed", room.id());
-    lobby->second.remove(room);
-    --rooms_;
-    if (lobby->second.empty()) lobbies_.erase(lobby);
+    const RoomId id = room.id();
+    log_->debug("room {} closed", id);
+    directory_->remove(id);
+    roomKeys_.erase(id);
+    rooms_.erase(id);
   }
 }
 
@@ -598,7 +592,7 @@ bool Relay::runTimers(double now) {
     double span = now - lastHealth_;
     double cpu = loopCpuSeconds();
     const std::string which = directory_->hosts() > 1 ? fmt::format("host {}: ", host_) : std::string();
-    log_->info("health: {}{} rooms, {} players, {} connections, {:.1f} messages/s, cpu {:.1f}%", which, rooms_, players_,
+    log_->info("health: {}{} rooms, {} players, {} connections, {:.1f} messages/s, cpu {:.1f}%", which, rooms_.size(), players_,
                peers_.size(), static_cast<double>(messages_ - messagesAtHealth_) / span,
                100.0 * (cpu - cpuAtHealth_) / span);
     lastHealth_ = now;

@@ -18,7 +18,7 @@
 //   that moment, with a tag for each that only the relay can make (RoomCipher).
 
 #include "net/Clock.h"
-#include "net/Lobby.h"
+#include "net/Room.h"
 #include "net/Messages.h"
 #include "net/RateLimit.h"
 #include "net/RelayIdentity.h"
@@ -130,7 +130,6 @@ class Relay final : private TransportHandler {
   void createRoom(Peer& peer, const RoomOptions& options);
   void redirect(Peer& peer, RoomDirectory::Pass pass);
   void arrive(Peer& peer, const std::optional<RoomDirectory::Pass>& pass);
-  Room* findRoom(std::string_view appVersion, RoomId room);
 
   void enterRoom(Peer& peer, Room& room);
   void leaveRoom(Peer& peer);
@@ -159,9 +158,10 @@ class Relay final : private TransportHandler {
 
   std::unordered_map<PeerId, std::unique_ptr<Peer>> peers_;
   std::unordered_map<std::string, std::size_t> perAddress_;  // connections now, by address
-  std::unordered_map<std::string, Lobby> lobbies_;
+  // This host's rooms. Which room a player goes to, and the versions that keep rooms apart,
+  // are the directory's.
+  std::unordered_map<RoomId, std::unique_ptr<Room>> rooms_;
   std::size_t players_ = 0;
-  std::size_t rooms_ = 0;
   struct RoomSecret {
     RoomKey key{};
     RoomDigest digest;  // bound to `key`
