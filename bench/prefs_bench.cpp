@@ -2,7 +2,7 @@
 // in the same run. The x_raw counter is how many raw passes one operation costs; the
 // durable (file) writes also pay one sync of the journal each. After the table it prints the
 // read ratio (raw passes per second over secure reads per second) for the store in memory
-// and on disk.
+// and on disk, and on disk for a read that follows another connection's commit.
 #include <cstdio>
 #include <benchmark/benchmark.h>
 
@@ -62,6 +62,8 @@ engine::Result<engine::PreferenceStore> openStore(Where where, const BenchDir& d
 // raw pass timed just before.
 // Raw pass time over secure read time, by argument (0 memory, 1 file); -1 until measured.
 double secureReadRatio[2] = {-1, -1};
+// The same for a read right after another connection's commit.
+double afterCommitRatio = -1;
 
 template <class Op>
 double measure(benchmark::State& state, Op op) {
@@ -106,6 +108,32 @@ void BM_SecureRead(benchmark::State& state) {
   secureReadRatio[state.range(0) != 0] = ratio;
 }
 
+// Each read follows a commit by another connection to the same file (a support tool), so it
+// cannot be answered from memory: the store goes back to SQLite. Only the reads are timed.
+void BM_SecureReadAfterCommit(benchmark::State& state) {
+  BenchDir dir;
+  auto store = openStore(Where::File, dir);
+  auto other = openStore(Where::File, dir);
+  if (!store || !other) return state.SkipWithError("cannot open the store");
+  game::SecureStore secure(*store, std::string(kDevice), {});
+  if (!secure.SetInt("ZLATO", 1500)) return state.SkipWithError("cannot write");
+  const double raw = rawPassSeconds(platform::SecureStoreSettings{});
+  Clock::duration reading{};
+  int level = 0;
+  for (auto _ : state) {
+    if (!other->setInt("UnlockedLevels", ++level)) return state.SkipWithError("cannot write");
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(secure.TryGetInt("ZLATO", 0));
+    reading += Clock::now() - start;
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+  const double perOp = std::chrono::duration<double>(reading).count() /
+                       static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["ops_per_s"] = 1.0 / perOp;
+  state.counters["x_raw"] = perOp / raw;
+  afterCommitRatio = raw / perOp;
+}
+
 void BM_PlainWrite(benchmark::State& state) {
   BenchDir dir;
   auto store = openStore(static_cast<Where>(state.range(0)), dir);
@@ -126,6 +154,7 @@ void BM_PlainRead(benchmark::State& state) {
 BENCHMARK(BM_RawMd5AesPass)->UseRealTime();
 BENCHMARK(BM_SecureWrite)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_SecureRead)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
+BENCHMARK(BM_SecureReadAfterCommit)->UseManualTime()->Iterations(3000);
 BENCHMARK(BM_PlainWrite)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
 BENCHMARK(BM_PlainRead)->ArgName("file")->Arg(0)->Arg(1)->UseRealTime();
 
@@ -138,5 +167,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   std::printf("secure_read_ratio_memory=%.2f goal>=0.5\n", secureReadRatio[0]);
   std::printf("secure_read_ratio=%.2f goal>=0.5 (prefs.db on disk)\n", secureReadRatio[1]);
+  std::printf("secure_read_after_commit_ratio=%.2f (on disk, the first read after another connection's write)\n",
+              afterCommitRatio);
   return 0;
 }

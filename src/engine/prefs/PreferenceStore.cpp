@@ -139,10 +139,27 @@ Result<PreferenceStore> PreferenceStore::openAt(const std::string& location, con
     *target = std::move(prepared).value();
   }
   store.statements_ = std::move(statements);
+  // The setup above opened the WAL index; a reader leaves remembering to the writers.
+  if (!file.empty() && !readOnly) store.watch_ = WalCommitWatch::open(location);
   return store;
 }
 
 Result<std::optional<PreferenceStore::Value>> PreferenceStore::find(std::string_view key) const {
+  // Taken before the read: a commit after it and before the read leaves a newer entry under
+  // an older mark, which the next look finds changed. Never the other way round.
+  const auto mark = watch_ ? watch_->now() : std::nullopt;
+  if (mark && mark == seenAt_) {
+    if (auto known = seen_.find(key); known != seen_.end()) return known->second;
+  } else {
+    seen_.clear();
+    seenAt_ = mark;
+  }
+  auto read = readFile(key);
+  if (read && mark) seen_.emplace(std::string(key), read.value());
+  return read;
+}
+
+Result<std::optional<PreferenceStore::Value>> PreferenceStore::readFile(std::string_view key) const {
   sqlite3_stmt* select = statements_->select.get();
   StatementUse use(select);
   bindText(select, 1, key);
@@ -206,6 +223,8 @@ Result<void> PreferenceStore::setFloat(std::string_view key, float value) {
 }
 
 Result<void> PreferenceStore::set(std::string_view key, const Value& value) {
+  seen_.clear();
+  seenAt_.reset();
   sqlite3_stmt* upsert = statements_->upsert.get();
   StatementUse use(upsert);
   bindText(upsert, 1, key);

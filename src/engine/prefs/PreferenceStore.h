@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/core/Result.h"
+#include "engine/prefs/WalCommitWatch.h"
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -27,7 +29,10 @@ namespace engine {
 // - a read of an absent key, or of an entry of another type than asked, gives the
 //   caller's default; the store never converts one type into another; find tells an
 //   absent key from a read that failed, for callers to whom that matters;
-// - keys and values go to SQL only as bound parameters.
+// - keys and values go to SQL only as bound parameters;
+// - a read sees every write that returned, from this process or another (a support tool):
+//   entries read since the last commit anyone made are answered from memory, and any
+//   commit, seen in the file's WAL index, sends the next read back to the file.
 //
 // One store per device, used from that device's main thread. Move-only.
 class PreferenceStore {
@@ -83,6 +88,7 @@ class PreferenceStore {
   static Result<PreferenceStore> openAt(const std::string& location, const std::filesystem::path& file,
                                         spdlog::logger& log, bool readOnly = false);
   Result<void> set(std::string_view key, const Value& value);
+  Result<std::optional<Value>> readFile(std::string_view key) const;
   std::optional<Value> get(std::string_view key) const;
 
   struct DatabaseClose {
@@ -92,6 +98,10 @@ class PreferenceStore {
   spdlog::logger* log_ = nullptr;
   std::unique_ptr<sqlite3, DatabaseClose> db_;
   std::unique_ptr<Statements> statements_;
+  // After db_: closed first, while the connection still holds the index open.
+  std::optional<WalCommitWatch> watch_;
+  mutable std::optional<WalCommitWatch::Mark> seenAt_;
+  mutable std::map<std::string, std::optional<Value>, std::less<>> seen_;
 };
 
 }  // namespace engine

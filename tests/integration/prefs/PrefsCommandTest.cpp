@@ -259,3 +259,25 @@ TEST_F(PrefsCommand, ADeviceIdentifierWithASpaceKeepsItsGold) {
   EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}, "my_device").out, "1500\n");
   EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}, "my").out, "0\n");
 }
+
+// The game keeps its store open while a support tool changes it: the game's next read
+// has the tool's value, though it had read the entry just before.
+TEST_F(PrefsCommand, AValueSetWhileTheGameRunsIsWhatTheGameReadsNext) {
+  ASSERT_EQ(prefs({"set", "--secure", "--int", "ZLATO", "1500"}).exitCode, 0);
+  auto store = engine::PreferenceStore::open(dbFile());
+  ASSERT_TRUE(store) << store.error().message;
+  platform::SecureStoreSettings cipher;
+  const auto key = engine::crypto::hexDecode(kKeyHex).value();
+  const auto iv = engine::crypto::hexDecode(kIvHex).value();
+  std::copy(key.begin(), key.end(), cipher.key.begin());
+  std::copy(iv.begin(), iv.end(), cipher.iv.begin());
+  game::SecureStore secure(*store, "device-A", cipher);
+  EXPECT_EQ(secure.GetInt("ZLATO", 0), 1500);
+  EXPECT_EQ(secure.GetInt("ZLATO", 0), 1500);
+
+  const auto set = prefs({"set", "--secure", "--int", "ZLATO", "99"});
+  ASSERT_EQ(set.exitCode, 0) << set.err;
+  EXPECT_EQ(secure.GetInt("ZLATO", 0), 99);
+  ASSERT_TRUE(secure.SetInt("ZLATO", 100));
+  EXPECT_EQ(prefs({"get", "--secure", "--int", "ZLATO"}).out, "100\n");
+}

@@ -171,3 +171,40 @@ TEST(PreferenceStoreFile, AReadOnlyOpeningChangesNothing) {
   ASSERT_FALSE(other);
   EXPECT_NE(other.error().message.find("not a preference store"), std::string::npos) << other.error().message;
 }
+
+// Reads are answered from memory between commits; any commit by another connection, of
+// this process or another, is seen by the next read, whatever it did to the file.
+TEST(PreferenceStoreFile, AReadSeesEveryCommitOfAnotherConnection) {
+  prefs_test::TempDir dir;
+  const auto file = dir / "prefs.db";
+  auto store = PreferenceStore::open(file);
+  ASSERT_TRUE(store) << store.error().message;
+  ASSERT_TRUE(store->setInt("ZLATO", 1));
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+
+  const struct {
+    const char* what;
+    const char* sql;
+    int readsAs;
+  } changes[] = {
+      {"an update", "UPDATE prefs SET value = 2 WHERE key = 'ZLATO'", 2},
+      {"a restarted log", "PRAGMA wal_checkpoint(TRUNCATE); UPDATE prefs SET value = 3 WHERE key = 'ZLATO'", 3},
+      {"a deletion", "DELETE FROM prefs WHERE key = 'ZLATO'", -1},
+      {"an insertion of an entry read as absent", "INSERT INTO prefs VALUES ('ZLATO', 4)", 4},
+  };
+  for (const auto& change : changes) {
+    const int before = store->getInt("ZLATO", -1);
+    EXPECT_EQ(store->getInt("ZLATO", -1), before) << "read twice before " << change.what;
+    ASSERT_EQ(sqlite3_exec(other, change.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(other);
+    EXPECT_EQ(store->getInt("ZLATO", -1), change.readsAs) << "after " << change.what;
+    EXPECT_EQ(store->getInt("ZLATO", -1), change.readsAs) << "again after " << change.what;
+  }
+  sqlite3_close(other);
+
+  // Its own writes, one after another, each read back at once.
+  for (int gold = 10; gold < 15; ++gold) {
+    ASSERT_TRUE(store->setInt("ZLATO", gold));
+    EXPECT_EQ(store->getInt("ZLATO", -1), gold);
+  }
+}
