@@ -345,10 +345,10 @@ namespace net {
 
 void Client::onConnect(PeerId) {
   if (stage_ != Stage::Connecting || closing_) return;
-  // The relay is there: the greeting gets an attempt's time of its own, and trying goes on.
+  // The relay is there: the greeting gets the longest attempt's time, and trying goes on.
   double now = clock_.now();
   schedule_.heard(now);
-  attemptDeadline_ = std::max(attemptDeadline_, schedule_.attemptDeadline(now));
+  attemptDeadline_ = std::max(attemptDeadline_, schedule_.greetingDeadline(now));
   keys_ = std::make_unique<KeyPair>();
   stage_ = Stage::Hello;
   std::optional<Ticket> ticket;

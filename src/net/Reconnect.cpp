@@ -27,6 +27,10 @@ void ReconnectSchedule::heard(double now) {
   budgetEnd_ = std::max(budgetEnd_, std::max(begunAt_ + policy_.reconnectBudget, now + policy_.attemptSeconds));
 }
 
+double ReconnectSchedule::greetingDeadline(double connectedAt) const {
+  return std::min(connectedAt + policy_.maxAttemptSeconds, budgetEnd_);
+}
+
 std::optional<double> ReconnectSchedule::failed(double now) {
   double next = now + pause(attempts_);
   // An attempt shorter than the first one would be given up before it could succeed.

@@ -29,6 +29,10 @@ class ReconnectSchedule {
   double attemptDeadline(double startedAt) const;
   // The relay answered (a connection came up) at `now`: trying may go on for the long budget.
   void heard(double now);
+  // The greeting on a connection that came up at `connectedAt` is given up at this time: the
+  // longest attempt's length, whichever attempt this is. The link works, and the transport
+  // resends the hello and the welcome; starting over would throw that connection away.
+  double greetingDeadline(double connectedAt) const;
   // The attempt under way failed at `now`: when the next one starts, or nothing once the
   // budget leaves no room for a whole attempt.
   std::optional<double> failed(double now);

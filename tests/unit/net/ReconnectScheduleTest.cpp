@@ -83,4 +83,15 @@ TEST(ReconnectSchedule, ARelayThatAnsweredOnceIsTriedForTheLongBudget) {
   EXPECT_LE(schedule.attemptDeadline(start), 30.0);
 }
 
+// A connection that came up has its greeting waited for as long as the longest attempt, on
+// the first attempt as on the last, but never past the budget.
+TEST(ReconnectSchedule, AGreetingIsGivenTheLongestAttemptWithinTheBudget) {
+  net::ReconnectSchedule schedule;
+  schedule.begin(0.0, false);
+  schedule.heard(1.0);
+  EXPECT_DOUBLE_EQ(schedule.attemptDeadline(1.0), 4.0);
+  EXPECT_DOUBLE_EQ(schedule.greetingDeadline(1.0), 9.0);
+  EXPECT_DOUBLE_EQ(schedule.greetingDeadline(25.0), 30.0);
+}
+
 }  // namespace
