@@ -46,7 +46,7 @@ struct RelayOptions {
   double healthSeconds = 0.0;         // a health line in the log this often; 0 for none
   double messagesPerSecond = 200.0;   // each client's budget, on average ...
   double messageBurst = 400.0;        // ... and at once
-  double helloTimeout = 3.0;          // a connection that says nothing this long is closed
+  double helloTimeout = 6.0;          // a connection that says nothing this long is closed
   double lobbyTimeout = 60.0;         // a player that stays in the lobby this long is closed
   std::size_t maxPerAddress = 16;     // connections at once from one address ...
   bool limitLoopback = false;         // ... loopback included only when set
