@@ -124,8 +124,9 @@ void BM_SecureReadAfterCommit(benchmark::State& state) {
     if (!other->setInt("UnlockedLevels", ++level)) return state.SkipWithError("cannot write");
     const auto start = Clock::now();
     benchmark::DoNotOptimize(secure.TryGetInt("ZLATO", 0));
-    reading += Clock::now() - start;
-    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    const auto took = Clock::now() - start;
+    reading += took;
+    state.SetIterationTime(std::chrono::duration<double>(took).count());
   }
   const double perOp = std::chrono::duration<double>(reading).count() /
                        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
