@@ -110,8 +110,10 @@ class Battle {
   void frame() {
     {
       engine::Device::Scope scope(device);
-      int active = 0;
-      for (const auto& o : game::ParticleEfects::Instance()->LongRangeBalls) active += o && o->activeSelf();
+      // The balls in flight are the ones leaving a trail (only long-range balls fly here): a
+      // count the game keeps, where a walk over the pool would put the benchmark's own
+      // hundred look-ups into the frame's time.
+      int active = static_cast<int>(game::ParticleEfects::Instance()->smokeTrails().size());
       for (int n = 0; n < 2 && active < kBallsInFlight; ++n, ++active) fire();
       if (++frames % 6 == 0) steer(static_cast<int>(frames / 6 % kShips));
     }
