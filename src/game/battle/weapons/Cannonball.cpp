@@ -43,23 +43,9 @@ void Cannonball::playFiringSounds() {
   play(FarSound, FarSounds);
 }
 
-bool Cannonball::travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit) {
-  const engine::Transform& self = transform();
-  // The segment starts where the last one ended, unless the projectile was moved since.
-  const bool same = stepEnd_.version == self.version() && stepEnd_.local == previous;
-  const engine::Vector3 p0 = same ? stepEnd_.world : self.TransformPoint(previous);
-  engine::Vector3 p1;
-  engine::Transform* ball = CnnBll.get();
-  if (ball) ball->setLocalPosition(next);
-  // The visible ball's own world position is the same point; reading it now leaves it
-  // settled for the smoke trail.
-  if (ball && ball->parent() == &self)
-    p1 = ball->position();
-  else
-    p1 = self.TransformPoint(next);
-  stepEnd_ = {self.version(), next, p1};
-  if (!physics_) physics_ = &device().local<engine::PhysicsWorld>();
-  return physics_->Linecast(p0, p1, ~IgnoreRaycast, hit);
+engine::PhysicsWorld& Cannonball::physics() {
+  physics_ = &device().local<engine::PhysicsWorld>();
+  return *physics_;
 }
 
 PhotonView* Cannonball::viewOf(const engine::RaycastHit& hit) {

@@ -17,11 +17,8 @@
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
-
-namespace engine {
-class PhysicsWorld;
-}
 
 namespace game {
 
@@ -48,6 +45,7 @@ class Cannonball : public engine::Component {
   };
   StepEnd stepEnd_;
   engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
+  engine::PhysicsWorld& physics();            // finds and keeps it
 
  public:
   engine::Ref<PhotonView> ShootersPhotonView;  // the firing ship's view, set by the relay
@@ -71,7 +69,20 @@ class Cannonball : public engine::Component {
   explicit Cannonball(Smoke smoke) : smoke_(smoke) {}
   void playFiringSounds();
   // Moves the visible ball from `previous` to `next` (own frame) and casts the segment.
-  bool travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit);
+  // Inline: a hundred balls' steps run it every frame.
+  bool travel(engine::Vector3 previous, engine::Vector3 next, engine::RaycastHit& hit) {
+    const engine::Transform& self = transform();
+    // The segment starts where the last one ended, unless the projectile was moved since.
+    const bool same = stepEnd_.version == self.version() && stepEnd_.local == previous;
+    const engine::Vector3 p0 = same ? stepEnd_.world : self.TransformPoint(previous);
+    engine::Transform* ball = CnnBll.get();
+    if (ball) ball->setLocalPosition(next);
+    // The visible ball's own world position is the same point; reading it now leaves it
+    // settled for the smoke trail.
+    const engine::Vector3 p1 = ball && ball->parent() == &self ? ball->position() : self.TransformPoint(next);
+    stepEnd_ = {self.version(), next, p1};
+    return (physics_ ? *physics_ : physics()).Linecast(p0, p1, ~IgnoreRaycast, hit);
+  }
   // The firing ship, when this device decides for it.
   ShipController* shooterIfMine() const;
   static PhotonView* viewOf(const engine::RaycastHit& hit);
