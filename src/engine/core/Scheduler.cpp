@@ -43,7 +43,9 @@ void Scheduler::waitNext(Entry& e) const {
     e.wakeFrame = time_.frameCount + 1;
 }
 
-void Scheduler::runStep(std::size_t i) {
+// runStep and resume are inline: every pass of the frame calls them, a hundred steps and more
+// a frame.
+inline void Scheduler::runStep(std::size_t i) {
   // The entry vector may grow while the step runs; copy what it needs first.
   const SequenceStep step = entries_[i].step;
   const bool more = step(*entries_[i].owner);
@@ -55,7 +57,7 @@ void Scheduler::runStep(std::size_t i) {
     kill(e);
 }
 
-void Scheduler::resume(std::size_t i) {
+inline void Scheduler::resume(std::size_t i) {
   // Most of a frame's sequences are steps (the balls' flights): they go straight to their step.
   if (entries_[i].step)
     runStep(i);
