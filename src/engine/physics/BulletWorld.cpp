@@ -647,14 +647,8 @@ struct NearestHit : btCollisionWorld::RayResultCallback {
   btVector3 normal{0, 0, 0};
 };
 
-}  // namespace
-
-bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& hit) {
-  sync();
-  NearestHit result(mask);
-  world_.rayTest(toBt(from), toBt(to), result);
-  if (trace_) trace_->rays.emplace_back(toBt(from), toBt(to));
-  if (!result.collider) return false;
+// The hit of a cast from `from` to `to` that found `result`.
+void describeHit(const NearestHit& result, Vector3 from, Vector3 to, RaycastHit& hit) {
   Collider& c = *result.collider;
   const float fraction = result.m_closestHitFraction;
   hit.point = Vector3::LerpUnclamped(from, to, fraction);
@@ -663,6 +657,20 @@ bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& 
   hit.collider = &c;
   hit.transform = &c.transform();
   hit.root = &c.transform().root();
+}
+
+}  // namespace
+
+bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& hit) {
+  sync();
+  NearestHit result(mask);
+  // Kept as Bullet takes them: most casts hit nothing, and then nothing else is needed.
+  const btVector3 a = toBt(from), b = toBt(to);
+  world_.rayTest(a, b, result);
+  if (trace_) trace_->rays.emplace_back(a, b);
+  if (!result.collider) return false;
+  describeHit(result, fromBt(a), fromBt(b), hit);
+  const Collider& c = *result.collider;
   hit.rigidbody = c.entry_ && c.entry_->body ? c.entry_->body->rigidbody : nullptr;
   return true;
 }
