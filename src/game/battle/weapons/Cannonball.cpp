@@ -43,7 +43,7 @@ void Cannonball::playFiringSounds() {
   play(FarSound, FarSounds);
 }
 
-engine::PhysicsWorld& Cannonball::physics() {
+engine::PhysicsWorld& Cannonball::findPhysics() {
   physics_ = &device().local<engine::PhysicsWorld>();
   return *physics_;
 }

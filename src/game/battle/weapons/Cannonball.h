@@ -45,7 +45,7 @@ class Cannonball : public engine::Component {
   };
   StepEnd stepEnd_;
   engine::PhysicsWorld* physics_ = nullptr;  // the device's, kept from the first cast
-  engine::PhysicsWorld& physics();            // finds and keeps it
+  engine::PhysicsWorld& findPhysics();        // looks it up and keeps it
 
  public:
   engine::Ref<PhotonView> ShootersPhotonView;  // the firing ship's view, set by the relay
@@ -81,7 +81,7 @@ class Cannonball : public engine::Component {
     // settled for the smoke trail.
     const engine::Vector3 p1 = ball && ball->parent() == &self ? ball->position() : self.TransformPoint(next);
     stepEnd_ = {self.version(), next, p1};
-    return (physics_ ? *physics_ : physics()).Linecast(p0, p1, ~IgnoreRaycast, hit);
+    return (physics_ ? *physics_ : findPhysics()).Linecast(p0, p1, ~IgnoreRaycast, hit);
   }
   // The firing ship, when this device decides for it.
   ShipController* shooterIfMine() const;
