@@ -1,6 +1,8 @@
 // How far the copies of a ship drift from the owner's ship: three phones on the virtual
 // network (--latency-ms and --jitter-ms one way on every link), the owner tapping random
-// steering points (often several within one second), for --seconds of play. Every frame each
+// steering points (often several within one second), for --seconds of play. With neither
+// flag it measures both links the goals are set for, 100 +- 20 ms and then 200 +- 50 ms; the
+// second's lines carry the suffix "_200ms". Every frame each
 // phone's ship position is recorded with that phone's server time; a copy is compared with
 // the owner at the owner's sample times (the copy's track interpolated to the same server
 // time). Prints "drift_max_m=X drift_p99_m=Y".
@@ -19,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,9 +39,17 @@ using battle_sim::shipOf;
 using engine::Device;
 using engine::Vector3;
 
+struct Link {
+  double latencyMs, jitterMs;
+  const char* suffix;  // on the printed names, so that each link's lines stay apart
+  double driftGoalM;
+  bool serverTimeGoal;  // the 5 ms goal is set for the usual link only
+};
+const Link kNormalLink{100, 20, "", 0.5, true};
+const Link kSlowLink{200, 50, "_200ms", 1.0, false};
+
 struct Options {
-  double latencyMs = 100;
-  double jitterMs = 20;
+  std::vector<Link> links{kNormalLink, kSlowLink};
   double seconds = 120;
   std::uint64_t seed = 1;
 };
@@ -56,6 +67,7 @@ struct Result {
   double serverTimeErrorMsP99 = 0, serverTimeErrorMsMax = 0;
   double overshootP99 = 0, switchSkewP99 = 0;  // seconds
   float speed = 0;
+  bool measured = false;  // false when a --benchmark_filter left this link out
 };
 
 double p99Of(std::vector<double> v) {
@@ -63,7 +75,6 @@ double p99Of(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v[std::min(v.size() - 1, static_cast<std::size_t>(0.99 * static_cast<double>(v.size())))];
 }
-Result result;
 
 // The copy's position at server time t, between its two samples around t.
 bool at(const std::vector<Sample>& track, double t, Vector3& out) {
@@ -77,9 +88,9 @@ bool at(const std::vector<Sample>& track, double t, Vector3& out) {
   return true;
 }
 
-Result measure() {
+Result measure(const Link& conditions) {
   salvo::test::SimWorld world(options.seed);
-  net::LinkConditions link{.latency = options.latencyMs / 1000.0, .jitter = options.jitterMs / 1000.0};
+  net::LinkConditions link{.latency = conditions.latencyMs / 1000.0, .jitter = conditions.jitterMs / 1000.0};
   Device& owner = world.addDevice("owner", link, 0.0, [](Device& d) { setUpBattleDevice(d); });
   world.runUntil([&] { return matchOf(owner).joined; }, 10);
   std::vector<Device*> copies;
@@ -180,16 +191,32 @@ Result measure() {
   return r;
 }
 
-void BM_SyncDrift(benchmark::State& state) {
-  for (auto _ : state) result = measure();
+std::vector<Result> results;
+
+void BM_SyncDrift(benchmark::State& state, const Link& link, Result& result) {
+  for (auto _ : state) result = measure(link);
+  result.measured = true;
   state.counters["drift_max_m"] = result.max;
   state.counters["drift_p99_m"] = result.p99;
   state.counters["taps"] = result.taps;
 }
-BENCHMARK(BM_SyncDrift)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void print(const Link& link, const Result& result) {
+  const char* x = link.suffix;
+  std::printf("latency_ms=%g jitter_ms=%g seconds=%g taps=%d samples=%zu\n", link.latencyMs, link.jitterMs,
+              options.seconds, result.taps, result.samples);
+  std::printf("drift_max_m%s=%.3f goal<%.1f drift_p99_m%s=%.3f\n", x, result.max, link.driftGoalM, x, result.p99);
+  std::printf("server_time_error_ms_p99%s=%.2f%s server_time_error_ms_max%s=%.2f\n", x, result.serverTimeErrorMsP99,
+              link.serverTimeGoal ? " goal<=5" : "", x, result.serverTimeErrorMsMax);
+  const double v = result.speed;
+  std::printf("speed_m_s=%.2f breakdown_m%s: server_time_p99=%.3f fast_forward_overshoot_p99=%.3f switch_skew_p99=%.3f\n",
+              v, x, result.serverTimeErrorMsP99 / 1000.0 * v, result.overshootP99 * v, result.switchSkewP99 * v);
+}
 
 // Takes our own flags out of argv before Google Benchmark reads the rest.
 bool parse(int& argc, char** argv) {
+  Link given = kNormalLink;
+  bool linkGiven = false;
   int out = 1;
   for (int i = 1; i < argc; ++i) {
     auto value = [&](const char* name, double& v) {
@@ -202,9 +229,11 @@ bool parse(int& argc, char** argv) {
       return true;
     };
     double seed = static_cast<double>(options.seed);
-    if (value("--latency-ms", options.latencyMs) || value("--jitter-ms", options.jitterMs) ||
-        value("--seconds", options.seconds))
+    if (value("--latency-ms", given.latencyMs) || value("--jitter-ms", given.jitterMs)) {
+      linkGiven = true;
       continue;
+    }
+    if (value("--seconds", options.seconds)) continue;
     if (value("--seed", seed)) {
       options.seed = static_cast<std::uint64_t>(seed);
       continue;
@@ -217,9 +246,16 @@ bool parse(int& argc, char** argv) {
     argv[out++] = argv[i];
   }
   argc = out;
-  if (options.latencyMs < 0 || options.jitterMs < 0 || options.seconds <= 0) {
+  if (given.latencyMs < 0 || given.jitterMs < 0 || options.seconds <= 0) {
     std::fprintf(stderr, "latency and jitter must be 0 or more, seconds more than 0\n");
     return false;
+  }
+  // Either flag measures that one link (the other keeps its usual value), under the plain names.
+  if (linkGiven) {
+    const Link& goals = given.latencyMs >= kSlowLink.latencyMs ? kSlowLink : kNormalLink;
+    given.driftGoalM = goals.driftGoalM;
+    given.serverTimeGoal = goals.serverTimeGoal;
+    options.links = {given};
   }
   return true;
 }
@@ -228,19 +264,20 @@ bool parse(int& argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (!parse(argc, argv)) return 2;
+  results.resize(options.links.size());
+  for (std::size_t i = 0; i < options.links.size(); ++i) {
+    const Link& link = options.links[i];
+    std::string name = "BM_SyncDrift/latency_ms:" + std::to_string(static_cast<int>(link.latencyMs)) +
+                       "/jitter_ms:" + std::to_string(static_cast<int>(link.jitterMs));
+    benchmark::RegisterBenchmark(name.c_str(), BM_SyncDrift, link, std::ref(results[i]))
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  std::printf("latency_ms=%g jitter_ms=%g seconds=%g taps=%d samples=%zu\n", options.latencyMs, options.jitterMs,
-              options.seconds, result.taps, result.samples);
-  // The goal for the link measured: half a metre at 100 +- 20 ms, a metre at 200 +- 50 ms.
-  std::printf("drift_max_m=%.3f goal<%.1f drift_p99_m=%.3f\n", result.max, options.latencyMs >= 200 ? 1.0 : 0.5,
-              result.p99);
-  std::printf("server_time_error_ms_p99=%.2f goal<=5 server_time_error_ms_max=%.2f\n", result.serverTimeErrorMsP99,
-              result.serverTimeErrorMsMax);
-  const double v = result.speed;
-  std::printf("speed_m_s=%.2f breakdown_m: server_time_p99=%.3f fast_forward_overshoot_p99=%.3f switch_skew_p99=%.3f\n", v,
-              result.serverTimeErrorMsP99 / 1000.0 * v, result.overshootP99 * v, result.switchSkewP99 * v);
+  for (std::size_t i = 0; i < options.links.size(); ++i)
+    if (results[i].measured) print(options.links[i], results[i]);
   return 0;
 }
