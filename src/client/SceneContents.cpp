@@ -19,7 +19,8 @@ void walk(const engine::Transform& t, SceneContents& out) {
   const engine::MeshFilter* filter = nullptr;
   // The component classes are final: comparing exact types is enough and cheap.
   for (const auto& c : o.components()) {
-    const std::type_info& type = typeid(*c);
+    const engine::Component& component = *c;
+    const std::type_info& type = typeid(component);
     if (type == typeid(engine::MeshRenderer))
       renderer = renderer ? renderer : static_cast<const engine::MeshRenderer*>(c.get());
     else if (type == typeid(engine::MeshFilter))

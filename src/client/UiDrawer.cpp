@@ -145,7 +145,8 @@ void UiDrawer::visit(const engine::Transform& t, Visit state, engine::Device& de
   const engine::ScrollRect* scroll = nullptr;
   const engine::CanvasGroup* group = nullptr;
   for (const auto& c : o.components()) {
-    const std::type_info& type = typeid(*c);
+    const engine::Component& component = *c;
+    const std::type_info& type = typeid(component);
     if (type == typeid(engine::Image)) image = image ? image : static_cast<const engine::Image*>(c.get());
     else if (type == typeid(engine::Text)) text = text ? text : static_cast<const engine::Text*>(c.get());
     else if (type == typeid(engine::Button) || type == typeid(engine::InputField)) widget = static_cast<const engine::Selectable*>(c.get());

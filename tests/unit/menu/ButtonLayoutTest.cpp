@@ -79,7 +79,9 @@ TEST_F(ButtonLayoutTest, TheBattleScreenPutsItsButtonsWhereTheEditorLeftThem) {
 
   d.on([&] { d.device.scenes().LoadScene("Battle"); });
   d.frames(3);
-  for (const auto& [name, place] : places) {
+  for (const auto& entry : places) {
+    const std::string& name = entry.first;  // named, not bound: clang 14 lambdas cannot capture a binding
+    const Vector2 place = entry.second;
     SCOPED_TRACE(name);
     engine::GameObject* button = d.on([&] { return d.device.scene().Find("Canvas/BattleButtons/" + name); });
     ASSERT_NE(button, nullptr);
