@@ -145,7 +145,11 @@ class Battle {
     game::ShipController& target = *ships[static_cast<std::size_t>(to)];
     Vector3 aim = target.transform().position() + target.transform().forward() * (target.Speed() * 3.0f);
     // Every other shot at the target's hull, the rest into the sea around it.
-    if (shots % 2) aim += Vector3(engine::Random::Range(-40.0f, 40.0f), 0, engine::Random::Range(-40.0f, 40.0f));
+    if (shots % 2) {
+      // Drawn one at a time: the order of a call's arguments is the compiler's to choose.
+      const float z = engine::Random::Range(-40.0f, 40.0f);
+      aim += Vector3(engine::Random::Range(-40.0f, 40.0f), 0, z);
+    }
     decks[static_cast<std::size_t>(from)]->ShootLongRange(aim, false);
   }
   // Each ship, once a second, steers to a point a sixth of the way on round its circle.

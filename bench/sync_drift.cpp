@@ -147,8 +147,14 @@ Result measure(const Link& conditions) {
         game::ShipController& ship = *shipOf(owner, view);
         Vector3 p = ship.transform().position();
         // Anywhere around the ship, and back towards the middle when it strays far.
-        Vector3 toward = p.magnitude() > 800 ? -p.normalized() * 300.0f
-                                             : Vector3(rng.range(-400.0f, 400.0f), 0, rng.range(-400.0f, 400.0f));
+        // Drawn one at a time: the order of a call's arguments is the compiler's to choose.
+        Vector3 toward;
+        if (p.magnitude() > 800) {
+          toward = -p.normalized() * 300.0f;
+        } else {
+          const float z = rng.range(-400.0f, 400.0f);
+          toward = Vector3(rng.range(-400.0f, 400.0f), 0, z);
+        }
         ship.StartShipRotation(p + toward);
         tapped.push_back(p + toward);
         return 0;
