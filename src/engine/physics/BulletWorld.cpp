@@ -669,7 +669,7 @@ bool BulletWorld::raycast(Vector3 from, Vector3 to, LayerMask mask, RaycastHit& 
   world_.rayTest(a, b, result);
   if (trace_) trace_->rays.emplace_back(a, b);
   if (!result.collider) return false;
-  describeHit(result, fromBt(a), fromBt(b), hit);
+  describeHit(result, from, to, hit);
   const Collider& c = *result.collider;
   hit.rigidbody = c.entry_ && c.entry_->body ? c.entry_->body->rigidbody : nullptr;
   return true;
